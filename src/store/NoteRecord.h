@@ -9,18 +9,18 @@ using DayCount = double;
 
 // The alarm settings of one note. Saved in the note file except the two run-time flags.
 struct AlarmFields {
-    int AlType = 0;            // 0 none, 1 one time, 2 countdown, 3 weekdays
-    DayCount AlDateTime = 0;   // AlDate + AlTime
-    DayCount AlDate = 0;       // whole days
-    DayCount AlTime = 0;       // fraction of a day
-    QString AlDays;            // 7 characters "0"/"1", Sunday first
-    int AlChkFreq = 0;         // seconds between checks while armed
-    int AlSndFreq = 0;         // seconds between signals while ringing
+    int AlType = 0;          // 0 none, 1 one time, 2 countdown, 3 weekdays
+    DayCount AlDateTime = 0; // AlDate + AlTime
+    DayCount AlDate = 0;     // whole days
+    DayCount AlTime = 0;     // fraction of a day
+    QString AlDays;          // 7 characters "0"/"1", Sunday first
+    int AlChkFreq = 0;       // seconds between checks while armed
+    int AlSndFreq = 0;       // seconds between signals while ringing
     QString AlSoundFile;
     QString AlEXEfile;
     bool AlEXEonly = false;
-    bool AlForToday = false;   // not saved: armed for today
-    bool AlGo = false;         // not saved: ringing
+    bool AlForToday = false; // not saved: armed for today
+    bool AlGo = false;       // not saved: ringing
 };
 
 // Everything a note file stores besides the rich text body, plus the note's file names.

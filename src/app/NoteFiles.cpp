@@ -1,0 +1,75 @@
+#include "app/NoteFiles.h"
+
+#include "app/NoteTable.h"
+#include "note/PlimNoteForm.h"
+#include "platform/Clock.h"
+#include "store/NoteFileIO.h"
+#include "store/NotebookStore.h"
+
+#include <QFile>
+#include <QTextEdit>
+
+NoteFiles::NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock)
+    : m_notes(notes)
+    , m_store(store)
+    , m_clock(clock) {}
+
+bool NoteFiles::LoadNote(const QString& path) {
+    Anote* note = m_notes.current();
+    if (!note || !QFile::exists(path))
+        return false;
+    note->hideNote();
+    NoteRecord& record = note->record();
+    const NoteFileIO::LoadOutcome outcome = NoteFileIO::load(path, record, note->RT1()->document());
+    if (outcome != NoteFileIO::LoadOutcome::Loaded)
+        return false;
+    if (!NotebookStore::hasExtension(path, QStringLiteral(".PN2"))) {
+        note->setMyTitle(record.MyTitle);
+        return true;
+    }
+    note->applyRecord();
+    note->setDirty(false);
+    return true;
+}
+
+QString NoteFiles::freshFileName(int slot) const {
+    const Anote* note = m_notes.at(slot);
+    return m_store.newNoteFileName(note->bookName(), note->MyTitle(), slot, m_clock.now(), note->record().Fname);
+}
+
+QString NoteFiles::NewNoteFileName(int slot) {
+    Anote* note = m_notes.at(slot);
+    if (!note)
+        return QString();
+    note->record().Fname = freshFileName(slot);
+    return note->record().Fname;
+}
+
+bool NoteFiles::saveIntoStore(int slot, QString* error) {
+    Anote* note = m_notes.at(slot);
+    if (!note)
+        return false;
+    note->captureWindowState();
+    const QString previous = note->record().Fname;
+    const QString target = freshFileName(slot);
+    if (!NoteFileIO::save(target, note->record(), *note->RT1()->document(), error))
+        return false;
+    note->record().Fname = target;
+    note->setDirty(false);
+    if (!previous.isEmpty() && previous != target && QFile::exists(previous))
+        QFile::remove(previous);
+    return true;
+}
+
+bool NoteFiles::SaveNote(const QString& path, QString* error) {
+    Anote* note = m_notes.current();
+    if (!note)
+        return false;
+    if (path.isEmpty())
+        return saveIntoStore(m_notes.CurNote, error);
+    note->captureWindowState();
+    note->record().ExportFname = path;
+    if (!NoteFileIO::save(path, note->record(), *note->RT1()->document(), error))
+        return false;
+    return true;
+}

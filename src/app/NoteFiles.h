@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class Clock;
+class NoteTable;
+class NotebookStore;
+
+// Reads and writes the files of the notes in the note table. Store saves always give the note a
+// fresh file name in its book's directory, write it completely, and only then remove the file it
+// had, so a failed save leaves the old file and the note's changes in memory.
+class NoteFiles final {
+public:
+    NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock);
+
+    // Reads the file at `path` into the current note. False when there is no file or no trailer;
+    // the note then stays hidden with whatever body could be read.
+    bool LoadNote(const QString& path);
+
+    // Saves the current note: an empty path saves into the store (a new file name, the old file
+    // removed afterwards); any other path exports the whole note there and becomes ExportFname.
+    bool SaveNote(const QString& path, QString* error = nullptr);
+
+    // A fresh store file name for the note in `slot`; it also becomes the note's Fname.
+    QString NewNoteFileName(int slot);
+
+    bool saveIntoStore(int slot, QString* error = nullptr);
+
+private:
+    QString freshFileName(int slot) const;
+
+    NoteTable& m_notes;
+    const NotebookStore& m_store;
+    const Clock& m_clock;
+};

@@ -1,0 +1,493 @@
+#include "app/NoteList.h"
+
+#include "app/NoteListGlyphs.h"
+#include "note/PlimNoteForm.h"
+#include "platform/Prompter.h"
+#include "platform/SoundPlayer.h"
+#include "prefs/SettingsStore.h"
+#include "store/BgrColor.h"
+#include "store/NoteFileNames.h"
+
+#include "Version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kBorder = 3;
+constexpr int kSideWidth = 18;
+constexpr int kTitleImgTop = 113;
+constexpr int kTitleImgHeight = 295;
+constexpr int kTitleBarHeight = 20;
+constexpr int kBottomBarHeight = 36;
+constexpr int kDesignWidth = 306 + 2 * kBorder;
+constexpr int kDesignHeight = 519 + 2 * kBorder;
+const QColor kGreen = BgrColor::toQColor(0x5ED939);
+const QString kRootName = QStringLiteral("NoteBooks");
+const QString kFirstBook = QStringLiteral("Some notes");
+
+QString screenText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString countText(int count) {
+    return QString::number(count) + (count == 1 ? QStringLiteral(" note") : QStringLiteral(" notes"));
+}
+
+QLabel* makeBar(QWidget* parent, const char* name) {
+    auto* bar = new QLabel(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, kGreen);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(palette);
+    return bar;
+}
+
+} // namespace
+
+TNL::TNL(const NoteListServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_services(services)
+    , m_store(services.programDirectory)
+    , m_files(m_notes, m_store, *services.clock)
+    , m_treeWidget(new QTreeWidget(this))
+    , m_tree(m_treeWidget) {
+    setObjectName(QStringLiteral("TNL"));
+    buildControls();
+    FormCreate();
+}
+
+TNL::~TNL() = default;
+
+void TNL::buildControls() {
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+
+    m_working = new QLabel(QStringLiteral("Working..."), this);
+    m_working->setObjectName(QStringLiteral("Label1"));
+    QFont workingFont(QStringLiteral("Arial"));
+    workingFont.setPixelSize(18);
+    workingFont.setBold(true);
+    m_working->setFont(workingFont);
+    m_working->setStyleSheet(QStringLiteral("color: white"));
+    // It shows through only while the tree is hidden.
+    m_working->lower();
+
+    m_image1 = new QLabel(this);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_titleImg = new QLabel(this);
+    m_titleImg->setObjectName(QStringLiteral("TitleImg"));
+    m_titleBar = makeBar(this, "NLtitleBar");
+    m_titleBar->setText(QStringLiteral(" Note List"));
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setBold(true);
+    m_titleBar->setFont(titleFont);
+    m_bottomBar = makeBar(this, "StaticText2");
+    m_version = new QLabel(m_bottomBar);
+    m_version->setObjectName(QStringLiteral("VersionTxt"));
+    QFont versionFont(QStringLiteral("Arial"));
+    versionFont.setPixelSize(9);
+    m_version->setFont(versionFont);
+    for (QWidget* handle : {static_cast<QWidget*>(m_image1), static_cast<QWidget*>(m_titleImg),
+                            static_cast<QWidget*>(m_titleBar), static_cast<QWidget*>(m_bottomBar)}) {
+        handle->setCursor(Qt::SizeAllCursor);
+        handle->installEventFilter(this);
+    }
+
+    m_treeWidget->setObjectName(QStringLiteral("TV1"));
+    m_treeWidget->setColumnCount(4);
+    m_treeWidget->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Alarm"), QStringLiteral("NoteNum"),
+                                   QStringLiteral("Closed filename")});
+    m_treeWidget->setColumnHidden(NoteTree::NoteNumColumn, true);
+    m_treeWidget->setColumnHidden(NoteTree::ClosedFileColumn, true);
+    m_treeWidget->setColumnWidth(NoteTree::TitleColumn, 202);
+    m_treeWidget->setColumnWidth(NoteTree::AlarmColumn, 83);
+    m_treeWidget->setRootIsDecorated(false);
+    m_treeWidget->setIndentation(14);
+    m_treeWidget->setFrameShape(QFrame::NoFrame);
+    QFont treeFont(QStringLiteral("Arial"));
+    treeFont.setPixelSize(13);
+    m_treeWidget->setFont(treeFont);
+    m_treeWidget->header()->setSectionsClickable(true);
+    m_treeWidget->headerItem()->setToolTip(
+        NoteTree::TitleColumn,
+        QStringLiteral("Click to sort\nFirst sort is Book title\nThen sorts note titles within each Book"));
+    m_treeWidget->hide();
+
+    auto* spawn = addButton("SpawnBut", static_cast<int>(NoteListGlyphs::Glyph::NewNote),
+                            QStringLiteral("Pop open a new blank note\r\nin the currently selected Book \r\nor the "
+                                           "Book of the currently selected note"));
+    connect(spawn, &QToolButton::clicked, this, &TNL::SpawnButClick);
+    addButton("HideAll", static_cast<int>(NoteListGlyphs::Glyph::HideAll), QStringLiteral("Hide all notes"));
+    addButton("ShowAll", static_cast<int>(NoteListGlyphs::Glyph::ShowAll), QStringLiteral("Show all notes"));
+    addButton("PlimVis", static_cast<int>(NoteListGlyphs::Glyph::PlimVisible),
+              QStringLiteral("Plim all visible notes"));
+    addButton("UnPlimVis", static_cast<int>(NoteListGlyphs::Glyph::UnPlimVisible),
+              QStringLiteral("UnPlim all visible notes"));
+    addButton("StackVisBut", static_cast<int>(NoteListGlyphs::Glyph::Stack), QStringLiteral("Stack visible notes"));
+    addButton("HelpBut", static_cast<int>(NoteListGlyphs::Glyph::Help), QStringLiteral("Help"));
+
+    m_hideListButton = addButton("HideNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOff),
+                                 QStringLiteral("Auto-hide is off\r\nClick to slide this list off the screen edge"));
+    m_showListButton = addButton("ShowNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOn),
+                                 QStringLiteral("Auto-hide is on\r\nClick to keep this list on the screen"));
+    m_bottomButtons.removeAll(m_hideListButton);
+    m_bottomButtons.removeAll(m_showListButton);
+    m_showListButton->hide();
+
+    m_minimiseButton = addButton("MinListBut", static_cast<int>(NoteListGlyphs::Glyph::Minimise),
+                                 QStringLiteral("Hide this window\r\nReveal it from a SysTray menu choice"));
+    m_exitButton = addButton("ExitBut", static_cast<int>(NoteListGlyphs::Glyph::Exit),
+                             QStringLiteral("Close the program\r\nAltered notes will be saved automatically"));
+    m_bottomButtons.removeAll(m_minimiseButton);
+    m_bottomButtons.removeAll(m_exitButton);
+    m_minimiseButton->setParent(m_titleBar);
+    m_exitButton->setParent(m_titleBar);
+    connect(m_exitButton, &QToolButton::clicked, this, &TNL::ExitButClick);
+}
+
+QToolButton* TNL::addButton(const char* name, int glyph, const QString& hint) {
+    auto* button = new QToolButton(m_bottomBar);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoRaise(true);
+    button->setIcon(NoteListGlyphs::icon(static_cast<NoteListGlyphs::Glyph>(glyph)));
+    button->setToolTip(screenText(hint));
+    button->setFocusPolicy(Qt::NoFocus);
+    m_bottomButtons.append(button);
+    return button;
+}
+
+void TNL::layoutControls() {
+    const QRect inner = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
+    const int right = inner.left() + kSideWidth;
+    const int contentWidth = inner.right() + 1 - right;
+    m_image1->setGeometry(inner.left(), inner.top(), kSideWidth, inner.height());
+    m_titleImg->setGeometry(inner.left(), inner.top() + kTitleImgTop, kSideWidth,
+                            std::min(kTitleImgHeight, std::max(0, inner.height() - kTitleImgTop)));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap strip(m_image1->size() * ratio);
+    strip.setDevicePixelRatio(ratio);
+    strip.fill(kGreen.darker(130));
+    m_image1->setPixmap(strip);
+    m_titleImg->setPixmap(NoteListGlyphs::sideStrip(m_titleImg->size(), ratio));
+
+    m_titleBar->setGeometry(right, inner.top(), contentWidth, kTitleBarHeight);
+    m_exitButton->setGeometry(contentWidth - 20, 1, 18, 18);
+    m_minimiseButton->setGeometry(contentWidth - 40, 1, 18, 18);
+    m_bottomBar->setGeometry(right, inner.bottom() + 1 - kBottomBarHeight, contentWidth, kBottomBarHeight);
+    m_treeWidget->setGeometry(right, inner.top() + kTitleBarHeight, contentWidth,
+                              inner.height() - kTitleBarHeight - kBottomBarHeight);
+    m_working->setGeometry(right + 25, inner.top() + kTitleBarHeight + 40, 200, 24);
+
+    int x = 2;
+    for (QToolButton* button : std::as_const(m_bottomButtons)) {
+        button->setGeometry(x, 2, 30, 30);
+        button->setIconSize(QSize(24, 24));
+        x += 31;
+    }
+    m_hideListButton->setGeometry(contentWidth - 32, 2, 30, 30);
+    m_showListButton->setGeometry(contentWidth - 32, 2, 30, 30);
+    m_hideListButton->setIconSize(QSize(24, 24));
+    m_showListButton->setIconSize(QSize(24, 24));
+    m_version->setGeometry(contentWidth - 90, kBottomBarHeight - 12, 56, 11);
+}
+
+void TNL::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int minimumHeight = kTitleImgTop + kTitleImgHeight + 2 * kBorder;
+    if (height() < minimumHeight)
+        resize(width(), minimumHeight);
+    layoutControls();
+}
+
+void TNL::FormCreate() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setWindowTitle(QStringLiteral("Plim Notes Active"));
+    m_version->setText(QStringLiteral(PLIM_VERSION_TEXT));
+
+    if (!m_services.settings->isWritable()) {
+        m_services.prompter->message(QStringLiteral("Settings problem or access denied"),
+                                     QStringLiteral("Could not write the settings file\r\n") +
+                                         m_services.settings->location() +
+                                         QStringLiteral("\r\nThe program goes on with its default settings"));
+    }
+    m_prefs.loadAtCreate(*m_services.settings, m_services.programDirectory);
+    setMinimumHeight(kTitleImgTop + kTitleImgHeight + 2 * kBorder);
+    placeAgainstEdge();
+    if (m_prefs.hasTreeColor)
+        m_tree.setBackground(m_prefs.TVcolor);
+    QApplication::restoreOverrideCursor();
+}
+
+void TNL::placeAgainstEdge() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect virtualScreen = screen->virtualGeometry();
+    const int screenWidth = screen->geometry().width();
+    const SettingsStore& settings = *m_services.settings;
+    const int top = settings.readInteger(QStringLiteral("NLt"), static_cast<int>(virtualScreen.height() * 0.1));
+    const int height = settings.readInteger(QStringLiteral("NLh"), static_cast<int>(virtualScreen.height() * 0.9));
+    const int width = settings.readInteger(QStringLiteral("NLw"), kDesignWidth);
+    const int left = m_prefs.AnchorLeft ? 0 : screenWidth - width;
+    setGeometry(left, top, width, std::max(height, kDesignHeight / 2));
+}
+
+void TNL::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TNL::FormShow() {
+    if (m_stopping)
+        return;
+    raise();
+    if (!m_loading)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SettingsStore& settings = *m_services.settings;
+    m_treeWidget->setColumnWidth(NoteTree::TitleColumn,
+                                 std::clamp(settings.readInteger(QStringLiteral("NLMainColW"), 202), 120, 600));
+    m_treeWidget->setColumnWidth(NoteTree::AlarmColumn,
+                                 std::clamp(settings.readInteger(QStringLiteral("NLAlmColW"), 83), 50, 200));
+    m_prefs.loadAtFirstShow(settings);
+    m_customColors.readFile(m_services.programDirectory + QStringLiteral("/cColors.txt"));
+
+    GetExistingNotes(kRootName);
+    if (m_notes.NoteCount() == 0)
+        SpawnNote(true);
+    if (Anote* first = m_notes.at(1))
+        TPlimNoteForm::setPlimmedHeight(first->collapsedHeightOfThisWindow());
+
+    m_showListButton->setVisible(m_prefs.AutoHide);
+    m_hideListButton->setVisible(!m_prefs.AutoHide);
+    m_treeWidget->show();
+    m_loading = false;
+    QApplication::restoreOverrideCursor();
+    reportUnreadableFiles();
+}
+
+void TNL::GetExistingNotes(const QString& rootName) {
+    Q_UNUSED(rootName);
+    if (!m_store.ensureRoot()) {
+        m_services.prompter->message(QStringLiteral("Plim Notes"), QStringLiteral("Couldn't create root DIR, closing"));
+        m_stopping = true;
+        QMetaObject::invokeMethod(this, &TNL::quitOnRequest, Qt::QueuedConnection);
+        return;
+    }
+    m_tree.addRoot(kRootName);
+    for (const QString& book : m_store.books())
+        m_tree.select(m_tree.addBook(book));
+    for (int i = 0; i < m_tree.bookCount(); ++i)
+        loadBook(m_tree.root()->child(i));
+    if (m_tree.bookCount() == 0) {
+        m_tree.select(m_tree.addBook(kFirstBook));
+        m_store.createBook(kFirstBook);
+    }
+    m_treeWidget->sortItems(NoteTree::TitleColumn, Qt::AscendingOrder);
+    m_treeWidget->expandAll();
+}
+
+void TNL::loadBook(QTreeWidgetItem* book) {
+    for (const QString& path : m_store.openNoteFiles(book->text(NoteTree::TitleColumn))) {
+        m_tree.select(book);
+        if (!SpawnNote(false))
+            continue;
+        if (!m_files.LoadNote(path)) {
+            // A file we cannot read stays on disk untouched; its empty stand-in goes away.
+            const int slot = m_notes.CurNote;
+            if (Anote* note = m_notes.at(slot))
+                delete note->MyTreeItem;
+            m_notes.release(slot);
+            m_notes.CurNote = m_notes.highestOccupiedSlot();
+            m_unreadableFiles.append(path);
+        }
+    }
+}
+
+void TNL::reportUnreadableFiles() {
+    if (m_unreadableFiles.isEmpty())
+        return;
+    m_services.prompter->message(
+        QStringLiteral("Some notes could not be read"),
+        QStringLiteral("These files are not Plim Notes notes or are damaged. They were left as they are:\r\n\r\n") +
+            m_unreadableFiles.join(QStringLiteral("\r\n")));
+    m_unreadableFiles.clear();
+}
+
+void TNL::applyNewNoteLook(Anote* note) const {
+    const NewNoteLook& look = m_prefs.look;
+    note->setNoteColor(look.DefColor);
+    QFont font(look.FontName);
+    font.setPointSize(std::max(1, look.FontSize));
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
+    font.setUnderline(look.underline);
+    note->RT1()->document()->setDefaultFont(font);
+    note->RT1()->setCurrentFont(font);
+    note->RT1()->setTextColor(BgrColor::toQColor(look.FontColor));
+    note->RT1()->setLineWrapMode(m_prefs.Wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    note->record().wordWrap = m_prefs.Wrap;
+    note->record().alarm.AlSoundFile = m_prefs.AlSound;
+}
+
+bool TNL::SpawnNote(bool show) {
+    if (!m_tree.selected())
+        m_tree.select(m_tree.firstBook());
+    QTreeWidgetItem* selected = m_tree.selected();
+    if (m_notes.isFull() || !selected || NoteTree::kindOf(selected) == NoteTree::Kind::Root)
+        return false;
+    QTreeWidgetItem* book = NoteTree::bookOf(selected);
+    if (!book)
+        return false;
+
+    const int slot = m_notes.lowestFreeSlot();
+    m_notes.CurNote = slot;
+    auto* note = new Anote(slot);
+    m_notes.place(slot, note);
+    const int offset = (slot % 20) * 25;
+    note->setGeometry(offset, offset, m_prefs.look.DefWidth, m_prefs.look.DefHeight);
+    note->record().PrevH = note->height();
+    applyNewNoteLook(note);
+    connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);
+    connect(note, &TPlimNoteForm::visibilityChanged, this, &TNL::noteVisibilityChanged);
+
+    note->MyTreeItem = m_tree.addNoteLine(book, slot, QStringLiteral("<no title>"));
+    m_tree.select(note->MyTreeItem);
+    note->refreshTitleBarHint();
+    if (show)
+        note->showNote();
+    // A new note is a change to save; loading its file clears this again.
+    note->setDirty(true);
+
+    showNoteCount(false);
+    if (!m_loading && m_prefs.SoundFX)
+        m_services.sound->play(m_prefs.NewNoteSound);
+    return true;
+}
+
+void TNL::showNoteCount(bool leadingBlank) {
+    const QString text = (leadingBlank ? QStringLiteral(" ") : QString()) + countText(m_notes.NoteCount());
+    m_titleBar->setText(text);
+}
+
+void TNL::noteActivated(int slot) {
+    m_notes.CurNote = slot;
+    if (Anote* note = m_notes.at(slot))
+        m_tree.select(note->MyTreeItem);
+}
+
+void TNL::noteVisibilityChanged(int slot, bool visible) {
+    Anote* note = m_notes.at(slot);
+    if (note && note->MyTreeItem)
+        NoteTree::setLook(note->MyTreeItem, visible ? NoteTree::Look::ShownNote : NoteTree::Look::HiddenNote);
+}
+
+void TNL::SpawnButClick() {
+    if (!SpawnNote(true))
+        m_services.prompter->message(QStringLiteral("Error"), QStringLiteral("Error attempting to spawn a new note"));
+}
+
+void TNL::tvmSpawnClick() {
+    SpawnNote(true);
+}
+
+void TNL::ExitButClick() {
+    close();
+}
+
+void TNL::quitOnRequest() {
+    m_quitWithoutAsking = true;
+    close();
+}
+
+void TNL::bringToFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TNL::SaveRegStuff() {
+    SettingsStore& settings = *m_services.settings;
+    settings.writeBool(QStringLiteral("AutoHide"), m_prefs.AutoHide);
+    settings.writeInteger(QStringLiteral("NLt"), y());
+    settings.writeInteger(QStringLiteral("NLw"), width());
+    settings.writeInteger(QStringLiteral("NLh"), height());
+    settings.writeInteger(QStringLiteral("NLl"), x());
+    settings.writeInteger(QStringLiteral("NLMainColW"), m_treeWidget->columnWidth(NoteTree::TitleColumn));
+    settings.writeInteger(QStringLiteral("NLAlmColW"), m_treeWidget->columnWidth(NoteTree::AlarmColumn));
+    const NewNoteLook& look = m_prefs.look;
+    settings.writeString(QStringLiteral("FontName"), look.FontName);
+    settings.writeInteger(QStringLiteral("FontSize"), look.FontSize);
+    settings.writeInteger(QStringLiteral("FontColor"), look.FontColor);
+    settings.writeString(QStringLiteral("FontStyle"), look.fontStyle());
+    settings.writeInteger(QStringLiteral("DefHeight"), look.DefHeight);
+    settings.writeInteger(QStringLiteral("DefWidth"), look.DefWidth);
+    settings.sync();
+    m_customColors.writeFile(m_services.programDirectory + QStringLiteral("/cColors.txt"));
+}
+
+QStringList TNL::saveChangedNotes() {
+    QStringList failed;
+    m_notes.forEach([&](int slot, Anote* note) {
+        if (!note->Dirty())
+            return;
+        m_notes.CurNote = slot;
+        QString error;
+        if (!m_files.saveIntoStore(slot, &error))
+            failed.append(NoteFileNames::lineTextForTitle(note->MyTitle()) + QStringLiteral(": ") + error);
+    });
+    return failed;
+}
+
+bool TNL::FormCloseQuery() {
+    SaveRegStuff();
+    const QStringList failed = saveChangedNotes();
+    if (failed.isEmpty() || m_quitWithoutAsking)
+        return true;
+    return m_services.prompter->question(QStringLiteral("Notes not saved"),
+                                         QStringLiteral("These notes could not be saved:\r\n\r\n") +
+                                             failed.join(QStringLiteral("\r\n")) +
+                                             QStringLiteral("\r\n\r\nQuit anyway and lose their changes?"));
+}
+
+void TNL::closeEvent(QCloseEvent* event) {
+    if (m_closing || m_stopping || FormCloseQuery()) {
+        m_closing = true;
+        for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
+            m_notes.release(slot);
+        event->accept();
+        QApplication::quit();
+        return;
+    }
+    event->ignore();
+}
+
+bool TNL::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseMove && m_dragging) {
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        return true;
+    } else if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
+        m_dragging = false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/NoteFiles.h"
+#include "app/NoteTable.h"
+#include "app/NoteTree.h"
+#include "prefs/Preferences.h"
+#include "store/CustomColors.h"
+#include "store/NotebookStore.h"
+
+#include <QWidget>
+
+class Clock;
+class Prompter;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SettingsStore;
+class ShellOpener;
+class SoundPlayer;
+
+// What the note list is given by its program (or by a test): where its files live and the
+// desktop services it speaks through.
+struct NoteListServices {
+    QString programDirectory;
+    SettingsStore* settings = nullptr;
+    Prompter* prompter = nullptr;
+    SoundPlayer* sound = nullptr;
+    ShellOpener* shell = nullptr;
+    Clock* clock = nullptr;
+};
+
+// The note list: the program's main window, a narrow borderless panel at a screen edge with the
+// tree of books and notes. It owns the note table and wires the user's commands to the classes
+// that carry them out.
+class TNL final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNL(const NoteListServices& services, QWidget* parent = nullptr);
+    ~TNL() override;
+
+    NoteTable& Notes() { return m_notes; }
+    NoteTree& tree() { return m_tree; }
+    const Preferences& preferences() const { return m_prefs; }
+    Preferences& preferences() { return m_prefs; }
+    NoteFiles& noteFiles() { return m_files; }
+    const NotebookStore& store() const { return m_store; }
+    bool isLoading() const { return m_loading; }
+
+    bool SpawnNote(bool show);
+    void GetExistingNotes(const QString& rootName);
+    void SaveRegStuff();
+
+    // Saves every changed note, as at exit; returns the titles of those that could not be saved.
+    QStringList saveChangedNotes();
+
+public slots:
+    void ExitButClick();
+    void SpawnButClick();
+    void tvmSpawnClick();
+    // Ends the program as the exit command does, without asking: the system asked it to stop.
+    void quitOnRequest();
+    void bringToFront();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void buildControls();
+    QToolButton* addButton(const char* name, int glyph, const QString& hint);
+    void layoutControls();
+    void placeAgainstEdge();
+    void showNoteCount(bool leadingBlank);
+    void loadBook(QTreeWidgetItem* book);
+    void reportUnreadableFiles();
+    void noteActivated(int slot);
+    void noteVisibilityChanged(int slot, bool visible);
+    void applyNewNoteLook(Anote* note) const;
+
+    NoteListServices m_services;
+    Preferences m_prefs;
+    NotebookStore m_store;
+    NoteTable m_notes;
+    CustomColors m_customColors;
+    NoteFiles m_files;
+    bool m_loading = true;
+    bool m_stopping = false;
+    bool m_closing = false;
+    bool m_quitWithoutAsking = false;
+    QStringList m_unreadableFiles;
+
+    QLabel* m_image1 = nullptr;
+    QLabel* m_titleImg = nullptr;
+    QLabel* m_titleBar = nullptr;
+    QTreeWidget* m_treeWidget = nullptr;
+    QLabel* m_working = nullptr;
+    QLabel* m_bottomBar = nullptr;
+    QLabel* m_version = nullptr;
+    QList<QToolButton*> m_bottomButtons;
+    QToolButton* m_hideListButton = nullptr;
+    QToolButton* m_showListButton = nullptr;
+    QToolButton* m_minimiseButton = nullptr;
+    QToolButton* m_exitButton = nullptr;
+    NoteTree m_tree;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};

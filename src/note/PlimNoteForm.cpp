@@ -1,0 +1,286 @@
+#include "note/PlimNoteForm.h"
+
+#include "store/BgrColor.h"
+#include "store/NoteFileNames.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+namespace {
+int g_plimmedHeight = 2 * TPlimNoteForm::kFrameWidth + TPlimNoteForm::kTitleBarHeight;
+
+QIcon hideGlyph() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 1.6));
+    painter.drawLine(QPointF(4, 11), QPointF(12, 11));
+    painter.drawLine(QPointF(4, 11.5), QPointF(8, 6));
+    painter.drawLine(QPointF(8, 6), QPointF(12, 11.5));
+    return QIcon(pixmap);
+}
+} // namespace
+
+TPlimNoteForm::TPlimNoteForm(int slot, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_slot(slot) {
+    setObjectName(QStringLiteral("Anote"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildLayout();
+    resize(165 + 2 * kFrameWidth, 183 + 2 * kFrameWidth);
+    m_record.PrevH = height();
+    setNoteColor(m_record.color);
+    setMyTitle(QString());
+}
+
+TPlimNoteForm::~TPlimNoteForm() = default;
+
+void TPlimNoteForm::buildLayout() {
+    QPalette framePalette = palette();
+    framePalette.setColor(QPalette::Window, Qt::black);
+    setPalette(framePalette);
+    setAutoFillBackground(true);
+
+    m_titleBar = new QLabel(this);
+    m_titleBar->setObjectName(QStringLiteral("TitleBar"));
+    m_titleBar->setAutoFillBackground(true);
+    m_titleBar->setCursor(Qt::SizeAllCursor);
+    m_titleBar->setTextFormat(Qt::PlainText);
+    m_titleBar->installEventFilter(this);
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(12);
+    titleFont.setBold(true);
+    m_titleBar->setFont(titleFont);
+
+    m_separator = new QFrame(this);
+    m_separator->setObjectName(QStringLiteral("Shape1"));
+    m_separator->setAutoFillBackground(true);
+    m_separator->setPalette(framePalette);
+
+    m_alarmPanel = new QWidget(this);
+    m_alarmPanel->setObjectName(QStringLiteral("AlmOnPanel"));
+    m_alarmPanel->hide();
+    m_alarmButton = new QPushButton(m_alarmPanel);
+    m_alarmButton->setObjectName(QStringLiteral("AlmOnBut"));
+    m_alarmButton->setFlat(true);
+
+    m_hideButton = new QToolButton(this);
+    m_hideButton->setObjectName(QStringLiteral("HideBut"));
+    m_hideButton->setAutoRaise(true);
+    m_hideButton->setFocusPolicy(Qt::NoFocus);
+    m_hideButton->setIcon(hideGlyph());
+    m_hideButton->setToolTip(QStringLiteral("Hide this note\nAlso, try Double-clicking it's title in NoteBooks"));
+    connect(m_hideButton, &QToolButton::clicked, this, [this] {
+        m_dirty = true;
+        emit activated(m_slot);
+        hideNote();
+    });
+
+    m_editor = new QTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("RT1"));
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setAcceptRichText(true);
+    m_editor->setTabChangesFocus(false);
+    m_editor->viewport()->installEventFilter(this);
+    connect(m_editor, &QTextEdit::textChanged, this, [this] { m_dirty = true; });
+}
+
+void TPlimNoteForm::layoutChildren() {
+    const int inner = width() - 2 * kFrameWidth;
+    m_titleBar->setGeometry(kFrameWidth, kFrameWidth, inner, kTitleBarHeight);
+    m_separator->setGeometry(kFrameWidth, kFrameWidth + kTitleBarHeight, inner, 2);
+    m_hideButton->setGeometry(kFrameWidth + inner - 18, kFrameWidth + 1, 16, 16);
+    m_alarmPanel->setGeometry(kFrameWidth + inner - 18 - 96, kFrameWidth + 1, 94, 17);
+    m_alarmButton->setGeometry(0, 0, 94, 17);
+    const int editorTop = kFrameWidth + kTitleBarHeight + 2;
+    m_editor->setGeometry(kFrameWidth, editorTop, inner, std::max(0, height() - kFrameWidth - editorTop));
+}
+
+QString TPlimNoteForm::titleBarHintSuffix() {
+    return QStringLiteral(
+        "\r\n\r\nDrag to Move\r\nDouble-Click to toggle Plim / UnPlim\r\nRight-Click anywhere for Menu");
+}
+
+void TPlimNoteForm::setMyTitle(const QString& title) {
+    m_record.MyTitle = title;
+    m_titleBar->setText(QLatin1Char(' ') + title);
+    // Task switchers and accessibility tools name the window by its title.
+    setWindowTitle(NoteFileNames::lineTextForTitle(title));
+    updateTreeLine();
+    emit titleChanged(m_slot);
+}
+
+void TPlimNoteForm::setNoteColor(int color) {
+    m_record.color = color;
+    const QColor background = BgrColor::toQColor(color);
+    const QColor text = BgrColor::toQColor(NoteFileNames::ContrastColor(color));
+
+    QPalette titlePalette = m_titleBar->palette();
+    titlePalette.setColor(QPalette::Window, background);
+    titlePalette.setColor(QPalette::WindowText, text);
+    m_titleBar->setPalette(titlePalette);
+
+    QPalette editorPalette = m_editor->palette();
+    editorPalette.setColor(QPalette::Base, background);
+    m_editor->setPalette(editorPalette);
+}
+
+int TPlimNoteForm::plimmedHeight() {
+    return g_plimmedHeight;
+}
+
+void TPlimNoteForm::setPlimmedHeight(int height) {
+    g_plimmedHeight = height;
+}
+
+int TPlimNoteForm::collapsedHeightOfThisWindow() const {
+    return 2 * kFrameWidth + m_titleBar->height();
+}
+
+void TPlimNoteForm::applyRecord() {
+    setNoteColor(m_record.color);
+    m_editor->setLineWrapMode(m_record.wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    setGeometry(m_record.geometry);
+    m_record.PlimOn = m_record.PlimOn || m_record.geometry.height() <= plimmedHeight();
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_record.OnTop);
+    setGeometry(m_record.geometry);
+    setMyTitle(m_record.MyTitle);
+    m_cleanGeometry = geometry();
+    if (m_record.visible)
+        showNote();
+    else
+        hideNote();
+}
+
+void TPlimNoteForm::captureWindowState() {
+    m_record.geometry = geometry();
+    m_cleanGeometry = geometry();
+    m_record.visible = isVisible();
+    m_record.wordWrap = m_editor->lineWrapMode() != QTextEdit::NoWrap;
+}
+
+void TPlimNoteForm::togglePlim() {
+    emit activated(m_slot);
+    m_dirty = true;
+    if (m_record.PlimOn) {
+        m_record.Stacked = false;
+        m_record.PlimOn = false;
+        resize(width(), m_record.PrevH);
+    } else {
+        m_record.PrevH = height();
+        resize(width(), plimmedHeight());
+        m_record.PlimOn = true;
+    }
+}
+
+void TPlimNoteForm::hideNote() {
+    hide();
+    m_record.visible = false;
+    emit visibilityChanged(m_slot, false);
+}
+
+void TPlimNoteForm::showNote() {
+    show();
+    m_record.visible = true;
+    emit visibilityChanged(m_slot, true);
+}
+
+void TPlimNoteForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyResizeRule();
+    layoutChildren();
+}
+
+void TPlimNoteForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    markGeometryChange();
+}
+
+void TPlimNoteForm::markGeometryChange() {
+    if (geometry() != m_cleanGeometry)
+        m_dirty = true;
+}
+
+void TPlimNoteForm::applyResizeRule() {
+    if (m_inResizeRule)
+        return;
+    m_inResizeRule = true;
+    QSize corrected = size();
+    if (plimmedHeight() >= corrected.height()) {
+        corrected.setHeight(plimmedHeight());
+        m_record.PlimOn = true;
+    } else {
+        m_record.PlimOn = false;
+    }
+    corrected.setWidth(std::max(corrected.width(), kMinimumWidth));
+    if (corrected != size())
+        resize(corrected);
+    markGeometryChange();
+    m_inResizeRule = false;
+}
+
+bool TPlimNoteForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_titleBar)
+        return handleTitleBarMouse(event);
+    if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonPress)
+        emit activated(m_slot);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TPlimNoteForm::handleTitleBarMouse(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        emit activated(m_slot);
+        if (mouse->button() == Qt::RightButton) {
+            emit contextMenuRequested(m_slot, mouse->globalPosition().toPoint());
+        } else {
+            m_dragging = true;
+            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+        }
+        m_editor->setFocus();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging)
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        return m_dragging;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            m_dirty = true;
+            if (x() != m_record.PX || y() != m_record.PY)
+                m_record.Stacked = false;
+        }
+        return true;
+    case QEvent::MouseButtonDblClick:
+        togglePlim();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Anote::bookName() const {
+    if (!MyTreeItem || !MyTreeItem->parent())
+        return QString();
+    return MyTreeItem->parent()->text(0);
+}
+
+void Anote::refreshTitleBarHint() {
+    QString hint = QStringLiteral("Book: \"") + bookName() + u'"' + titleBarHintSuffix();
+    TitleBar()->setToolTip(hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void Anote::updateTreeLine() {
+    if (MyTreeItem)
+        MyTreeItem->setText(0, NoteFileNames::lineTextForTitle(MyTitle()));
+    refreshTitleBarHint();
+}

@@ -1,0 +1,104 @@
+#include "platform/DialogPrompter.h"
+
+#include "store/BgrColor.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString screenText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QString& directory,
+                            const QStringList& filters, int initialFilter) {
+    auto* dialog = new QFileDialog(owner, caption, directory);
+    const QStringList qtFilters = DialogPrompter::qtFilters(filters);
+    dialog->setNameFilters(qtFilters);
+    if (initialFilter >= 1 && initialFilter <= qtFilters.size())
+        dialog->selectNameFilter(qtFilters.at(initialFilter - 1));
+    return dialog;
+}
+
+} // namespace
+
+QStringList DialogPrompter::qtFilters(const QStringList& filters) {
+    QStringList result;
+    for (const QString& filter : filters) {
+        const int bar = filter.indexOf(QLatin1Char('|'));
+        const QString description = bar < 0 ? filter : filter.left(bar);
+        const QString pattern = bar < 0 ? QString() : filter.mid(bar + 1);
+        result.append(description.contains(QLatin1Char('(')) ? description
+                                                             : description + QStringLiteral(" (") + pattern + u')');
+    }
+    return result;
+}
+
+void DialogPrompter::message(const QString& caption, const QString& text) {
+    QMessageBox::information(m_owner, caption, screenText(text));
+}
+
+bool DialogPrompter::question(const QString& caption, const QString& text) {
+    return QMessageBox::question(m_owner, caption, screenText(text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompter::inputText(const QString& caption, const QString& prompt,
+                                                 const QString& defaultText) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(m_owner, caption, screenText(prompt), QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+QString DialogPrompter::openFileName(const QString& caption, const QString& directory, const QStringList& filters,
+                                     int initialFilter) {
+    QFileDialog* dialog = makeFileDialog(m_owner, caption, directory, filters, initialFilter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    const QString chosen = dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog;
+    return chosen;
+}
+
+QString DialogPrompter::saveFileName(const QString& caption, const QString& directory, const QString& proposedName,
+                                     const QStringList& filters, int initialFilter) {
+    QFileDialog* dialog = makeFileDialog(m_owner, caption, directory, filters, initialFilter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->selectFile(proposedName);
+    const QString chosen = dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog;
+    return chosen;
+}
+
+std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customColors) {
+    for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, BgrColor::toQColor(customColors.at(i)));
+    const QColor chosen = QColorDialog::getColor(BgrColor::toQColor(initial), m_owner);
+    for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
+        customColors[i] = BgrColor::fromQColor(QColorDialog::customColor(i));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return BgrColor::fromQColor(chosen);
+}
+
+std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor&) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, m_owner);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+void DialogPrompter::beep() {
+    QApplication::beep();
+}

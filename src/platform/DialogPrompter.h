@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+class QWidget;
+
+// The desktop's dialogs: QMessageBox, QInputDialog, QFileDialog, QColorDialog, QFontDialog.
+class DialogPrompter final : public Prompter {
+public:
+    explicit DialogPrompter(QWidget* owner = nullptr)
+        : m_owner(owner) {}
+
+    void message(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& defaultText) override;
+    QString openFileName(const QString& caption, const QString& directory, const QStringList& filters,
+                         int initialFilter) override;
+    QString saveFileName(const QString& caption, const QString& directory, const QString& proposedName,
+                         const QStringList& filters, int initialFilter) override;
+    std::optional<int> chooseColor(int initial, QList<int>& customColors) override;
+    std::optional<QFont> chooseFont(const QFont& initial, QColor& color) override;
+    void beep() override;
+
+    // "Description|pattern" pairs to Qt's "Description" filter strings (the description already names the pattern).
+    static QStringList qtFilters(const QStringList& filters);
+
+private:
+    QWidget* m_owner = nullptr;
+};

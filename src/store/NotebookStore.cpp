@@ -1,0 +1,108 @@
+#include "store/NotebookStore.h"
+
+#include "store/NoteFileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kRootName = QStringLiteral("NoteBooks");
+}
+
+NotebookStore::NotebookStore(const QString& programDirectory)
+    : m_programDirectory(QDir::cleanPath(programDirectory)) {}
+
+QString NotebookStore::rootPath() const {
+    return m_programDirectory + QLatin1Char('/') + kRootName;
+}
+
+QString NotebookStore::bookDirectory(const QString& book) const {
+    return rootPath() + QLatin1Char('/') + book;
+}
+
+bool NotebookStore::ensureRoot() const {
+    return QDir().mkpath(rootPath());
+}
+
+QStringList NotebookStore::books() const {
+    return QDir(rootPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
+QStringList NotebookStore::noteFiles(const QString& book, const QString& extension) const {
+    QStringList paths;
+    const QDir directory(bookDirectory(book));
+    const QStringList names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (hasExtension(name, extension))
+            paths.append(directory.filePath(name));
+    }
+    return paths;
+}
+
+QStringList NotebookStore::openNoteFiles(const QString& book) const {
+    return noteFiles(book, QStringLiteral(".PN2"));
+}
+
+QStringList NotebookStore::closedNoteFiles(const QString& book) const {
+    return noteFiles(book, QStringLiteral(".PND"));
+}
+
+bool NotebookStore::isValidBookName(const QString& name) {
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+NotebookStore::BookResult NotebookStore::createBook(const QString& name) const {
+    if (!isValidBookName(name))
+        return BookResult::InvalidName;
+    const QString directory = bookDirectory(name);
+    if (QFileInfo::exists(directory))
+        return BookResult::AlreadyExists;
+    return QDir().mkpath(directory) ? BookResult::Done : BookResult::Failed;
+}
+
+NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, const QString& newName) const {
+    if (!isValidBookName(newName))
+        return BookResult::InvalidName;
+    const QString oldDirectory = bookDirectory(oldName);
+    if (oldName == newName || !QFileInfo(oldDirectory).isDir())
+        return BookResult::Done;
+    // A change of letter case alone is a real rename on this file system; it goes through a
+    // temporary name so that it also works where names compare without case.
+    if (oldName.compare(newName, Qt::CaseInsensitive) == 0) {
+        const QString interim = bookDirectory(oldName + QStringLiteral(".renaming"));
+        if (!QDir().rename(oldDirectory, interim))
+            return BookResult::Failed;
+        if (QDir().rename(interim, bookDirectory(newName)))
+            return BookResult::Done;
+        QDir().rename(interim, oldDirectory);
+        return BookResult::Failed;
+    }
+    if (QFileInfo::exists(bookDirectory(newName)))
+        return BookResult::AlreadyExists;
+    return QDir().rename(oldDirectory, bookDirectory(newName)) ? BookResult::Done : BookResult::Failed;
+}
+
+bool NotebookStore::removeBook(const QString& name) const {
+    return QDir(rootPath()).rmdir(name);
+}
+
+QString NotebookStore::newNoteFileName(const QString& book, const QString& title, int windowNumber,
+                                       const QDateTime& when, const QString& currentFile) const {
+    const QString stem = bookDirectory(book) + QLatin1Char('/') +
+                         NoteFileNames::CleanFileName(NoteFileNames::lineTextForTitle(title)) + QStringLiteral("__") +
+                         QString::number(windowNumber) + when.toString(QStringLiteral("_MMddyy_HHmmss"));
+    QString candidate = stem + QStringLiteral(".PN2");
+    for (int extra = 2; QFileInfo::exists(candidate) && candidate != currentFile; ++extra)
+        candidate = stem + QLatin1Char('_') + QString::number(extra) + QStringLiteral(".PN2");
+    return candidate;
+}
+
+QString NotebookStore::withExtension(const QString& path, const QString& extension) {
+    return path.left(path.size() - 4) + extension;
+}
+
+bool NotebookStore::hasExtension(const QString& path, const QString& extension) {
+    return path.right(4).compare(extension, Qt::CaseInsensitive) == 0;
+}
