@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts the real program on a fresh program directory under Xvfb: the first start makes the
+# "Some notes" book with one note, a second copy exits at once, and the exit button saves the note.
+set -euo pipefail
+binary=$1
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$binary" >"$work/first.log" 2>&1 &
+first=$!
+
+window=$(timeout 20 xdotool search --sync --name "^Plim Notes Active$" | head -n 1) || fail "the note list never appeared"
+[ -d "$PLIMNOTES_HOME/NoteBooks/Some notes" ] || fail "no \"Some notes\" book"
+timeout 10 xdotool search --sync --name "^<no title>$" >/dev/null || fail "the new note never appeared"
+
+# A second copy hands over to the first and ends by itself.
+start=$(date +%s)
+timeout 10 "$binary" >"$work/second.log" 2>&1 || fail "the second copy did not end cleanly"
+kill -0 "$first" 2>/dev/null || fail "the first copy ended when the second started"
+echo "second copy ended after $(( $(date +%s) - start )) s"
+
+# The exit button sits at the right end of the note list's title bar.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 3 - 11)) $((Y + 3 + 10)) click 1
+for _ in $(seq 1 100); do
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$first" 2>/dev/null && fail "the exit button did not end the program"
+wait "$first" || fail "the program ended with an error"
+
+shopt -s nullglob
+notes=("$PLIMNOTES_HOME/NoteBooks/Some notes/"*.PN2)
+[ ${#notes[@]} -eq 1 ] || fail "expected one saved note, found ${#notes[@]}"
+grep -qa "Plim Notes 1" "${notes[0]}" || fail "the saved note has no trailer"
+[ -f "$XDG_CONFIG_HOME/plimnotes/Prefs.ini" ] || fail "no settings were written"
+echo "PASS: started, refused a second copy, saved its note and quit"

@@ -1,0 +1,178 @@
+#include "note/PlimNoteForm.h"
+#include "support/NoteListFixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidgetItem>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Three saved notes in "Some notes", made by a first run of the program.
+void makeThreeNotes(NoteListFixture& fixture)
+{
+    TNL& first = fixture.start();
+    QVERIFY(first.SpawnNote(true));
+    QVERIFY(first.SpawnNote(true));
+    for (int slot = 1; slot <= 3; ++slot)
+        first.Notes().at(slot)->RT1()->setPlainText(QStringLiteral("note %1").arg(slot));
+    QVERIFY(fixture.quit());
+    QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 3);
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyStoreStartsWithOneNoteInSomeNotes()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        QCOMPARE(noteList.tree().bookCount(), 1);
+        QCOMPARE(noteList.tree().firstBook()->text(0), QStringLiteral("Some notes"));
+        QVERIFY(QFileInfo(fixture.bookPath(QStringLiteral("Some notes"))).isDir());
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+        QVERIFY(noteList.Notes().at(1)->isVisible());
+        QCOMPARE(noteList.findChild<QLabel*>(QStringLiteral("NLtitleBar"))->text(), QStringLiteral("1 note"));
+
+        QVERIFY(fixture.quit());
+        const QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first().startsWith(QStringLiteral("_no title___1_120826_093000")));
+        QVERIFY(QFile::exists(fixture.home.filePath(QStringLiteral("cColors.txt"))));
+        QVERIFY(fixture.settings->contains(QStringLiteral("AutoHide")));
+    }
+
+    void quittingSavesOnlyTheChangedNote()
+    {
+        NoteListFixture fixture;
+        makeThreeNotes(fixture);
+        const QStringList before = fixture.noteFiles(QStringLiteral("Some notes"));
+
+        fixture.clock.advanceSeconds(60);
+        TNL& second = fixture.start();
+        QCOMPARE(second.Notes().NoteCount(), 3);
+        Anote* changed = second.Notes().at(2);
+        const QString oldFile = changed->record().Fname;
+        changed->RT1()->setPlainText(QStringLiteral("changed"));
+        QVERIFY(fixture.quit());
+
+        const QStringList after = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(after.size(), 3);
+        QVERIFY(!after.contains(QFileInfo(oldFile).fileName()));
+        QCOMPARE(QSet<QString>(before.begin(), before.end()).intersect(QSet<QString>(after.begin(), after.end())).size(), 2);
+    }
+
+    void unreadableFilesAreReportedAndLeftAlone()
+    {
+        NoteListFixture fixture;
+        QDir().mkpath(fixture.bookPath(QStringLiteral("Work")));
+        const QString garbage = fixture.bookPath(QStringLiteral("Work")) + QStringLiteral("/broken.PN2");
+        const QByteArray bytes = QByteArrayLiteral("\x00\x01\xFF{{{{\\rtf1 no trailer here");
+        writeFile(garbage, bytes);
+        const QString good = fixture.bookPath(QStringLiteral("Work")) + QStringLiteral("/deep.PN2");
+        writeFile(good, QByteArray(5000, '{') + QByteArrayLiteral("\r\n\xB7\xB7Plim Notes 1.0.0.0\r\nDeep\r\n"));
+
+        TNL& noteList = fixture.start();
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+        QCOMPARE(noteList.Notes().at(1)->MyTitle(), QStringLiteral("Deep"));
+        QCOMPARE(fixture.prompter.shown.size(), 1);
+        QVERIFY(fixture.prompter.lastText().contains(garbage));
+
+        QVERIFY(fixture.quit());
+        QCOMPARE(readAll(garbage), bytes);
+    }
+
+    void failedSaveKeepsTheNoteAndAsksBeforeQuitting()
+    {
+        NoteListFixture fixture;
+        makeThreeNotes(fixture);
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->RT1()->setPlainText(QStringLiteral("precious"));
+        // The book's directory disappears under the running program.
+        QVERIFY(QDir(fixture.bookPath(QStringLiteral("Some notes"))).removeRecursively());
+
+        fixture.prompter.answers.enqueue(false);
+        QVERIFY(!fixture.quit());
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Notes not saved"));
+        QVERIFY(note->Dirty());
+
+        QVERIFY(QDir().mkpath(fixture.bookPath(QStringLiteral("Some notes"))));
+        QVERIFY(fixture.quit());
+        const QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(files.size(), 1);
+        QVERIFY(readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("precious"));
+    }
+
+    void bookNamesWithPunctuationKeepTheirNotes()
+    {
+        NoteListFixture fixture;
+        const QString book = QStringLiteral("Bob's list, v.2");
+        QDir().mkpath(fixture.bookPath(book));
+        TNL& noteList = fixture.start();
+        // The store held no note, so start-up made one in the only book.
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+        QCOMPARE(noteList.Notes().at(1)->bookName(), book);
+        noteList.Notes().at(1)->setMyTitle(QStringLiteral("Plans: week 2.5"));
+        QVERIFY(fixture.quit());
+        QCOMPARE(fixture.noteFiles(book).size(), 1);
+        QVERIFY(fixture.noteFiles(book).first().startsWith(QStringLiteral("Plans_ week 2_5__")));
+
+        TNL& again = fixture.start();
+        QCOMPARE(again.Notes().NoteCount(), 1);
+        QCOMPARE(again.Notes().at(1)->MyTitle(), QStringLiteral("Plans: week 2.5"));
+    }
+
+    void placesTheListAndNewNotesFromSettings()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("AnchorLeft"), false);
+        fixture.settings->writeInteger(QStringLiteral("NLl"), 17);
+        fixture.settings->writeString(QStringLiteral("FontStyle"), QStringLiteral("-IU"));
+        fixture.settings->writeInteger(QStringLiteral("DefWidth"), 220);
+        TNL& noteList = fixture.start();
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        QCOMPARE(noteList.x() + noteList.width(), screenWidth);
+
+        Anote* note = noteList.Notes().at(1);
+        QCOMPARE(note->geometry(), QRect(25, 25, 220, 200));
+        const QFont font = note->RT1()->currentFont();
+        QVERIFY(font.italic());
+        QVERIFY(font.underline());
+        QVERIFY(!font.bold());
+    }
+
+    void spawnFillsTheLowestSlotUpToAHundred()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        for (int i = 2; i <= 100; ++i)
+            QVERIFY(noteList.SpawnNote(false));
+        QCOMPARE(noteList.Notes().at(21)->pos(), QPoint(25, 25));
+        QVERIFY(!noteList.SpawnNote(false));
+        noteList.SpawnButClick();
+        QCOMPARE(fixture.prompter.lastText(), QStringLiteral("Error attempting to spawn a new note"));
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Error"));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
