@@ -40,4 +40,16 @@ notes=("$PLIMNOTES_HOME/NoteBooks/Some notes/"*.PN2)
 [ ${#notes[@]} -eq 1 ] || fail "expected one saved note, found ${#notes[@]}"
 grep -qa "Plim Notes 1" "${notes[0]}" || fail "the saved note has no trailer"
 [ -f "$XDG_CONFIG_HOME/plimnotes/Prefs.ini" ] || fail "no settings were written"
-echo "PASS: started, refused a second copy, saved its note and quit"
+
+# SIGTERM ends the program the same way, saving what changed: a moved note.
+"$binary" >"$work/third.log" 2>&1 &
+third=$!
+note=$(timeout 20 xdotool search --sync --name "^<no title>$" | head -n 1) || fail "the saved note did not come back"
+xdotool windowmove "$note" 300 260
+sleep 0.5
+kill -TERM "$third"
+wait "$third" || fail "SIGTERM did not end the program cleanly"
+notes=("$PLIMNOTES_HOME/NoteBooks/Some notes/"*.PN2)
+[ ${#notes[@]} -eq 1 ] || fail "expected one note after SIGTERM, found ${#notes[@]}"
+tr -d '\r' <"${notes[0]}" | grep -qx "300" || fail "the moved note was not saved on SIGTERM"
+echo "PASS: started, refused a second copy, saved its note and quit, also on SIGTERM"
