@@ -16,5 +16,9 @@ DayCount fromDateTime(const QDateTime& dateTime);
 QDate toDate(DayCount days);
 QTime toTime(DayCount days);
 QDateTime toDateTime(DayCount days);
+// The whole-day part, truncated towards zero.
+qint64 wholeDays(DayCount days);
+// The time of day in milliseconds, rounded to the nearest one.
+int timeOfDayMsecs(DayCount days);
 
 } // namespace DayCounts
