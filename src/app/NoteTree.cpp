@@ -85,6 +85,10 @@ QTreeWidgetItem* NoteTree::addRoot(const QString& name) {
 
 QTreeWidgetItem* NoteTree::addBook(const QString& name) {
     QTreeWidgetItem* book = makeLine(name, QStringLiteral("0"));
+    // The line's text is what the user sees and edits; the directory name stays with the line
+    // until a rename of the directory succeeds.
+    book->setData(TitleColumn, Qt::UserRole, name);
+    book->setFlags(book->flags() | Qt::ItemIsEditable);
     setLook(book, Look::BookLine);
     m_root->addChild(book);
     return book;

@@ -271,11 +271,12 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event) {
 QString Anote::bookName() const {
     if (!MyTreeItem || !MyTreeItem->parent())
         return QString();
-    return MyTreeItem->parent()->text(0);
+    return MyTreeItem->parent()->data(0, Qt::UserRole).toString();
 }
 
 void Anote::refreshTitleBarHint() {
-    QString hint = QStringLiteral("Book: \"") + bookName() + u'"' + titleBarHintSuffix();
+    const QString book = MyTreeItem && MyTreeItem->parent() ? MyTreeItem->parent()->text(0) : QString();
+    QString hint = QStringLiteral("Book: \"") + book + u'"' + titleBarHintSuffix();
     TitleBar()->setToolTip(hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 

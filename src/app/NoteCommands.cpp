@@ -1,0 +1,188 @@
+#include "app/NoteCommands.h"
+
+#include "alarm/OpenDialogCount.h"
+#include "app/NoteFiles.h"
+#include "app/NoteTable.h"
+#include "app/NoteTree.h"
+#include "note/PlimNoteForm.h"
+#include "platform/Prompter.h"
+#include "prefs/Preferences.h"
+#include "store/NoteFileIO.h"
+#include "store/NoteFileNames.h"
+#include "store/NotebookStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextEdit>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QStringList kFileFilters = {
+    QStringLiteral("Plim Note (*.PN2)|*.PN2"),
+    QStringLiteral("Richtext file (*.RTF)|*.RTF"),
+    QStringLiteral("Text file (*.TXT)|*.TXT"),
+};
+
+} // namespace
+
+QString NoteCommands::dialogStartDirectory() const
+{
+    const QString current = QDir::currentPath();
+    if (current.toUpper().contains(QStringLiteral("NOTEBOOKS")))
+        return m_context.programDirectory;
+    return current;
+}
+
+bool NoteCommands::saveCurrentOrReport()
+{
+    QString error;
+    if (m_context.files.SaveNote(QString(), &error))
+        return true;
+    const Anote* note = m_context.notes.current();
+    m_context.prompter.message(QStringLiteral("Note not saved"),
+                               QStringLiteral("The note \"") +
+                                   NoteFileNames::lineTextForTitle(note ? note->MyTitle() : QString()) +
+                                   QStringLiteral("\" could not be saved:\r\n") + error +
+                                   QStringLiteral("\r\nIts changes are kept; it will be saved again later."));
+    return false;
+}
+
+void NoteCommands::closeOrDeleteCurrent()
+{
+    const int slot = m_context.notes.CurNote;
+    Anote* note = m_context.notes.at(slot);
+    if (!note)
+        return;
+    const bool deleting = m_context.prefs.ClsDel;
+    if (m_context.prefs.Warn) {
+        const bool yes =
+            deleting ? m_context.prompter.question(
+                           QStringLiteral("Delete note?"),
+                           QStringLiteral("Permanently delete this note?\r\nIt will be gone forever.  Are you sure?"))
+                     : m_context.prompter.question(
+                           QStringLiteral("Close this note?"),
+                           QStringLiteral("Close this note?\r\nYou can recover it later.  Are you sure?"));
+        if (!yes)
+            return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTreeWidgetItem* book = NoteTree::bookOf(note->MyTreeItem);
+    const QString lineText = note->MyTreeItem ? note->MyTreeItem->text(NoteTree::TitleColumn) : QString();
+    if (deleting) {
+        if (QFileInfo::exists(note->record().Fname))
+            QFile::remove(note->record().Fname);
+    } else {
+        // A note that cannot be written stays open rather than being closed with its changes lost.
+        if (!saveCurrentOrReport()) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        const QString closedPath = NotebookStore::withExtension(note->record().Fname, QStringLiteral(".PND"));
+        const bool renamed = QFile::rename(note->record().Fname, closedPath);
+        if (renamed && m_context.showingClosed && book)
+            m_context.tree.addClosedLine(book, lineText, closedPath);
+    }
+
+    delete note->MyTreeItem;
+    m_context.notes.release(slot);
+    m_context.notes.CurNote = m_context.notes.highestOccupiedSlot();
+    m_context.showNoteCount(true);
+    m_context.playDeleteSound();
+    QApplication::restoreOverrideCursor();
+}
+
+void NoteCommands::retitleCurrent()
+{
+    Anote* note = m_context.notes.current();
+    if (!note)
+        return;
+    OpenDialogCount::Guard dialogOpen;
+    const QString current = note->MyTitle();
+    // A cancelled prompt gives back the title it started with.
+    const QString answer = m_context.prompter
+                               .inputText(QStringLiteral("New note title"), QStringLiteral("New title for ") + current,
+                                          current)
+                               .value_or(current);
+    if (answer.isEmpty())
+        return;
+    note->setMyTitle(answer);
+    saveCurrentOrReport();
+}
+
+void NoteCommands::quickSaveCurrent()
+{
+    if (m_context.notes.current())
+        saveCurrentOrReport();
+}
+
+void NoteCommands::importFile()
+{
+    const QString path = m_context.prompter.openFileName(
+        QStringLiteral("Select a Plim Note or text file to open"), dialogStartDirectory(),
+        kFileFilters + QStringList{QStringLiteral("All files (*.*)|*")}, 2);
+    if (path.isEmpty() || !m_context.spawnNote(false))
+        return;
+    const int slot = m_context.notes.CurNote;
+    Anote* note = m_context.notes.at(slot);
+    if (!m_context.files.LoadNote(path)) {
+        delete note->MyTreeItem;
+        m_context.notes.release(slot);
+        m_context.notes.CurNote = m_context.notes.highestOccupiedSlot();
+        m_context.showNoteCount(true);
+        m_context.prompter.message(QStringLiteral("Import"),
+                                   QStringLiteral("Could not read this file as a note:\r\n") + path);
+        return;
+    }
+    note->showNote();
+    note->raise();
+    note->activateWindow();
+    note->setDirty(true);
+    m_context.files.NewNoteFileName(slot);
+}
+
+void NoteCommands::exportCurrent()
+{
+    Anote* note = m_context.notes.current();
+    if (!note)
+        return;
+    QString path = m_context.prompter.saveFileName(QStringLiteral("Save Plim Note, or Export to another format"),
+                                                   dialogStartDirectory(),
+                                                   NoteFileNames::CleanFileName(note->MyTitle()), kFileFilters, 2);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".RTF");
+    note->captureWindowState();
+    QString error;
+    const bool whole = NotebookStore::hasExtension(path, QStringLiteral(".PN2"));
+    if (!NoteFileIO::exportTo(path, note->record(), *note->RT1()->document(), &error)) {
+        m_context.prompter.message(QStringLiteral("Export"),
+                                   QStringLiteral("Could not write ") + path + QStringLiteral(":\r\n") + error);
+        return;
+    }
+    if (whole)
+        note->record().ExportFname = path;
+}
+
+void NoteCommands::moveCurrentTo(QTreeWidgetItem* book, QTreeWidgetItem* sourceLine)
+{
+    Anote* note = m_context.notes.current();
+    if (!note || !book || !sourceLine)
+        return;
+    const int slot = NoteTree::slotOf(sourceLine);
+    QTreeWidgetItem* moved = m_context.tree.addNoteLine(book, slot, sourceLine->text(NoteTree::TitleColumn));
+    moved->setText(NoteTree::AlarmColumn, sourceLine->text(NoteTree::AlarmColumn));
+    NoteTree::setLook(moved, NoteTree::isHiddenLook(sourceLine) ? NoteTree::Look::HiddenNote
+                                                                 : NoteTree::Look::ShownNote);
+    note->MyTreeItem = moved;
+    note->setDirty(true);
+    note->refreshTitleBarHint();
+    delete sourceLine;
+    m_context.notes.CurNote = slot;
+    m_context.tree.select(moved);
+    saveCurrentOrReport();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/NoteListContext.h"
+
+#include <QString>
+
+class QTreeWidgetItem;
+
+// The note commands of the note list and the note menu that work on the current note: close or
+// delete it, give it a title, save it now, import a file as a new note, export it, move it to
+// another book.
+class NoteCommands final {
+public:
+    explicit NoteCommands(NoteListContext& context) : m_context(context) {}
+
+    void closeOrDeleteCurrent();
+    void retitleCurrent();
+    void quickSaveCurrent();
+    void importFile();
+    void exportCurrent();
+    // Moves the current note to `book`: its line goes there and its file into the book's directory.
+    void moveCurrentTo(QTreeWidgetItem* book, QTreeWidgetItem* sourceLine);
+
+    // Where a file dialog starts: the current directory, unless that lies inside the store.
+    QString dialogStartDirectory() const;
+
+private:
+    bool saveCurrentOrReport();
+
+    NoteListContext& m_context;
+};

@@ -1,0 +1,10 @@
+#include "app/NoteListContext.h"
+
+#include "platform/SoundPlayer.h"
+#include "prefs/Preferences.h"
+
+void NoteListContext::playDeleteSound() const
+{
+    if (prefs.SoundFX)
+        sound.play(prefs.DelNoteSound);
+}

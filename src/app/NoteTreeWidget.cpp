@@ -1,0 +1,96 @@
+#include "app/NoteTreeWidget.h"
+
+#include "store/BgrColor.h"
+
+#include <QDropEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+NoteTreeWidget::NoteTreeWidget(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void NoteTreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    emit linePressed(itemAt(event->position().toPoint()), event->button());
+    QTreeWidget::mousePressEvent(event);
+}
+
+void NoteTreeWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier)
+        emit deleteKeyReleased();
+}
+
+bool NoteTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == QAbstractItemView::AllEditTriggers || trigger == QAbstractItemView::NoEditTriggers)
+        return QTreeWidget::edit(index, trigger, event);
+    QTreeWidgetItem* line = itemFromIndex(index);
+    if (!line || index.column() != 0 || (tryEdit && !tryEdit(line)))
+        return false;
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void NoteTreeWidget::startDrag(Qt::DropActions supportedActions)
+{
+    if (m_dragAllowed)
+        QTreeWidget::startDrag(supportedActions);
+}
+
+void NoteTreeWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteTreeWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    if (event->source() == this && dragOver && dragOver(target))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteTreeWidget::dropEvent(QDropEvent* event)
+{
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    // The note list moves the line itself; the widget must not move it a second time.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (event->source() == this && dragOver && dragOver(target))
+        emit lineDropped(target);
+}
+
+bool NoteTreeWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && lineHint) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QTreeWidgetItem* line = itemAt(help->pos());
+        int color = -1;
+        const QString hint = line ? lineHint(line, &color) : QString();
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QPalette palette = QToolTip::palette();
+            palette.setColor(QPalette::ToolTipBase, color < 0 ? QColor(255, 255, 225) : BgrColor::toQColor(color));
+            QToolTip::setPalette(palette);
+            QToolTip::showText(help->globalPos(), hint, viewport(), visualItemRect(line));
+        }
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}

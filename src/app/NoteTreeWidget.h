@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <functional>
+
+// The tree widget of the note list. It reports the user's presses, drags, edits and hint
+// requests to the note list and lets it decide; it never moves or renames lines by itself.
+class NoteTreeWidget final : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit NoteTreeWidget(QWidget* parent = nullptr);
+
+    // Asked before an in-place edit starts on a line; false refuses it.
+    std::function<bool(QTreeWidgetItem*)> tryEdit;
+    // Asked while a note line is dragged over a line; true accepts the drop there.
+    std::function<bool(QTreeWidgetItem*)> dragOver;
+    // The hint text of a line (and the colour of its hint, 0x00BBGGRR, or -1 for the default).
+    std::function<QString(QTreeWidgetItem*, int*)> lineHint;
+
+    // Lets the mouse press that comes next start a drag, or not.
+    void setDragAllowed(bool allowed) { m_dragAllowed = allowed; }
+
+signals:
+    void linePressed(QTreeWidgetItem* line, Qt::MouseButton button);
+    void lineDropped(QTreeWidgetItem* target);
+    void deleteKeyReleased();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    bool m_dragAllowed = false;
+};
