@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/NoteRecord.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The system settings that the date-format language draws on: the separators that "/" and ":"
+// print, the four named formats (themselves in the date-format language) and the AM/PM strings
+// used by "ampm". Tests build one by hand; the program takes the system locale's.
+struct DateFormatSettings {
+    QString dateSeparator = QStringLiteral("/");
+    QString timeSeparator = QStringLiteral(":");
+    QString shortDateFormat = QStringLiteral("d/mm/yyyy");
+    QString longDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
+    QString shortTimeFormat = QStringLiteral("h:nn");
+    QString longTimeFormat = QStringLiteral("h:nn:ss");
+    QString amText = QStringLiteral("AM");
+    QString pmText = QStringLiteral("PM");
+
+    static DateFormatSettings fromLocale(const QLocale& locale);
+    // Converts one of Qt's date or time format strings into the date-format language.
+    static QString fromQtFormat(const QString& qtFormat);
+};
+
+// Formats dates and times with the Delphi-style date-format language the program uses for the
+// inserted date and time, the alarm displays and the note list: d dd ddd dddd ddddd dddddd,
+// m mm mmm mmmm (minutes right after an hour), yy yyyy, h hh, n nn, s ss, z zzz, t tt, c,
+// AM/PM am/pm A/P a/p ampm, '...' and "..." literals, "/" and ":" as the separators.
+// Month and day names are English.
+class DateFormatter final {
+public:
+    explicit DateFormatter(DateFormatSettings settings = DateFormatSettings::fromLocale(QLocale::system()));
+
+    QString format(const QString& pattern, const QDateTime& when) const;
+    QString format(const QString& pattern, DayCount when) const;
+
+    const DateFormatSettings& settings() const { return m_settings; }
+
+private:
+    void append(QString& out, const QString& pattern, const QDateTime& when, int depth) const;
+
+    DateFormatSettings m_settings;
+};
+
+// Day counts since 1899-12-30, the fraction being the time of day. Before the epoch the whole
+// part counts days backwards and the fraction still adds time forwards: -1.25 is
+// 1899-12-29 06:00.
+namespace DayCounts {
+QDate epoch();
+DayCount fromDate(const QDate& date);
+DayCount fromTime(const QTime& time);
+DayCount fromDateTime(const QDateTime& when);
+QDate toDate(DayCount value);
+QTime toTime(DayCount value);
+QDateTime toDateTime(DayCount value);
+// The whole-day part as Delphi's Trunc gives it.
+qint64 wholeDays(DayCount value);
+// The time of day in milliseconds, rounded to the nearest one.
+int timeOfDayMsecs(DayCount value);
+} // namespace DayCounts

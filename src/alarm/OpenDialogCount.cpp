@@ -1,0 +1,6 @@
+#include "alarm/OpenDialogCount.h"
+
+OpenDialogCount& OpenDialogCount::program() {
+    static OpenDialogCount count;
+    return count;
+}
