@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DayCount.h"
 #include "store/NoteRecord.h"
 
 #include <QDateTime>
@@ -44,19 +45,4 @@ private:
     DateFormatSettings m_settings;
 };
 
-// Day counts since 1899-12-30, the fraction being the time of day. Before the epoch the whole
-// part counts days backwards and the fraction still adds time forwards: -1.25 is
-// 1899-12-29 06:00.
-namespace DayCounts {
-QDate epoch();
-DayCount fromDate(const QDate& date);
-DayCount fromTime(const QTime& time);
-DayCount fromDateTime(const QDateTime& when);
-QDate toDate(DayCount value);
-QTime toTime(DayCount value);
-QDateTime toDateTime(DayCount value);
-// The whole-day part as Delphi's Trunc gives it.
-qint64 wholeDays(DayCount value);
-// The time of day in milliseconds, rounded to the nearest one.
-int timeOfDayMsecs(DayCount value);
-} // namespace DayCounts
+
