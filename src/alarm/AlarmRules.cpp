@@ -6,7 +6,8 @@ namespace {
 const QString buttonTimePattern = QStringLiteral("h:nn AM/PM");
 } // namespace
 
-ArmResult armForToday(AlarmFields& fields, const QDate& today) {
+ArmResult armForToday(AlarmFields& fields, const QDate& today)
+{
     switch (fields.AlType) {
     case NoAlarm:
         fields.AlForToday = false;
@@ -32,16 +33,19 @@ ArmResult armForToday(AlarmFields& fields, const QDate& today) {
     return fields.AlForToday ? ArmResult::Armed : ArmResult::NotToday;
 }
 
-int sundayFirstWeekday(const QDate& date) {
+int sundayFirstWeekday(const QDate& date)
+{
     return date.dayOfWeek() % 7 + 1;
 }
 
-bool isWeekdayChosen(const QString& alDays, const QDate& date) {
+bool isWeekdayChosen(const QString& alDays, const QDate& date)
+{
     const int index = sundayFirstWeekday(date) - 1;
     return index < alDays.size() && alDays.at(index) == QLatin1Char('1');
 }
 
-DayOrder compareDay(const QDate& today, DayCount alDate) {
+DayOrder compareDay(const QDate& today, DayCount alDate)
+{
     const qint64 day = DayCounts::epoch().daysTo(today);
     const qint64 alarmDay = DayCounts::wholeDays(alDate);
     if (day < alarmDay)
@@ -51,27 +55,33 @@ DayOrder compareDay(const QDate& today, DayCount alDate) {
     return DayOrder::Same;
 }
 
-bool isDue(DayCount alTime, const QTime& now) {
+bool isDue(DayCount alTime, const QTime& now)
+{
     return DayCounts::timeOfDayMsecs(alTime) <= now.msecsSinceStartOfDay();
 }
 
-bool isRearmTime(const QTime& now) {
+bool isRearmTime(const QTime& now)
+{
     return now < QTime(0, 2, 5);
 }
 
-QString timeText(DayCount alTime, const DateFormatter& formatter) {
+QString timeText(DayCount alTime, const DateFormatter& formatter)
+{
     return formatter.format(buttonTimePattern, alTime);
 }
 
-QString pastDueCaption() {
+QString pastDueCaption()
+{
     return QStringLiteral(" PAST");
 }
 
-QString stoppedColumnText(const QString& columnText) {
+QString stoppedColumnText(const QString& columnText)
+{
     return QLatin1Char('(') + columnText + QLatin1Char(')');
 }
 
-QString hintText(HintKind kind, DayCount alTime, bool bigHints, const DateFormatter& formatter) {
+QString hintText(HintKind kind, DayCount alTime, bool bigHints, const DateFormatter& formatter)
+{
     const QString t = formatter.format(QStringLiteral("tt"), alTime);
     switch (kind) {
     case HintKind::Armed:

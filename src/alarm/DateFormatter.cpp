@@ -15,21 +15,25 @@ const char* const longMonthNames[] = {"January", "February", "March",     "April
 const char* const shortDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const longDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-int sundayFirstIndex(const QDate& date) {
+int sundayFirstIndex(const QDate& date)
+{
     return date.dayOfWeek() % 7;
 }
 
-QString number(int value, int digits) {
+QString number(int value, int digits)
+{
     return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
 }
 
-bool startsWithNoCase(const QString& text, int at, const char* word) {
+bool startsWithNoCase(const QString& text, int at, const char* word)
+{
     return text.mid(at).startsWith(QLatin1String(word), Qt::CaseInsensitive);
 }
 
 // The separator a Qt format uses between its fields: its first character that is neither a
 // letter, a blank nor a quote.
-QString separatorOf(const QString& qtFormat, const QString& fallback) {
+QString separatorOf(const QString& qtFormat, const QString& fallback)
+{
     for (const QChar c : qtFormat) {
         if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
             return QString(c);
@@ -37,10 +41,10 @@ QString separatorOf(const QString& qtFormat, const QString& fallback) {
     return fallback;
 }
 
-
 } // namespace
 
-DateFormatSettings DateFormatSettings::fromLocale(const QLocale& locale) {
+DateFormatSettings DateFormatSettings::fromLocale(const QLocale& locale)
+{
     DateFormatSettings s;
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
@@ -57,7 +61,8 @@ DateFormatSettings DateFormatSettings::fromLocale(const QLocale& locale) {
     return s;
 }
 
-QString DateFormatSettings::fromQtFormat(const QString& qtFormat) {
+QString DateFormatSettings::fromQtFormat(const QString& qtFormat)
+{
     QString out;
     QString literal; // letters Qt copies but the date-format language would read as fields
     const auto flushLiteral = [&] {
@@ -148,19 +153,23 @@ QString DateFormatSettings::fromQtFormat(const QString& qtFormat) {
 }
 
 DateFormatter::DateFormatter(DateFormatSettings settings)
-    : m_settings(std::move(settings)) {}
+    : m_settings(std::move(settings))
+{}
 
-QString DateFormatter::format(const QString& pattern, const QDateTime& when) const {
+QString DateFormatter::format(const QString& pattern, const QDateTime& when) const
+{
     QString out;
     append(out, pattern, when, 0);
     return out;
 }
 
-QString DateFormatter::format(const QString& pattern, DayCount when) const {
+QString DateFormatter::format(const QString& pattern, DayCount when) const
+{
     return format(pattern, DayCounts::toDateTime(when));
 }
 
-void DateFormatter::append(QString& out, const QString& pattern, const QDateTime& when, int depth) const {
+void DateFormatter::append(QString& out, const QString& pattern, const QDateTime& when, int depth) const
+{
     if (depth >= maxNesting)
         return;
     const QDate date = when.date();
@@ -313,5 +322,3 @@ void DateFormatter::append(QString& out, const QString& pattern, const QDateTime
         }
     }
 }
-
-

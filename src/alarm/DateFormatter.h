@@ -44,5 +44,3 @@ private:
 
     DateFormatSettings m_settings;
 };
-
-

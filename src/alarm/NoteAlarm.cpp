@@ -14,17 +14,20 @@ NoteAlarm::NoteAlarm(AlarmFields& fields, const Clock& clock, SoundPlayer& sound
     , m_sound(sound)
     , m_shell(shell)
     , m_dialogs(dialogs)
-    , m_timer(timer ? timer : new QtAlarmTimer) {
+    , m_timer(timer ? timer : new QtAlarmTimer)
+{
     m_timer->setParent(this);
     m_timer->setEnabled(false);
     connect(m_timer, &AlarmTimer::timeout, this, &NoteAlarm::Timer1Timer);
 }
 
-int NoteAlarm::intervalMsecs(int seconds) {
+int NoteAlarm::intervalMsecs(int seconds)
+{
     return qBound(1, seconds, 24 * 3600) * 1000;
 }
 
-void NoteAlarm::CheckAlarm() {
+void NoteAlarm::CheckAlarm()
+{
     if (m_timer->isEnabled())
         return;
     switch (armForToday(m_fields, m_clock.today())) {
@@ -40,7 +43,8 @@ void NoteAlarm::CheckAlarm() {
     }
 }
 
-void NoteAlarm::arm() {
+void NoteAlarm::arm()
+{
     m_fields.AlForToday = true;
     m_timer->setInterval(intervalMsecs(m_fields.AlChkFreq));
     m_timer->setEnabled(true);
@@ -54,7 +58,8 @@ void NoteAlarm::arm() {
     changeDisplay();
 }
 
-void NoteAlarm::Timer1Timer() {
+void NoteAlarm::Timer1Timer()
+{
     if (m_dialogs.anyOpen())
         return;
     m_timer->setEnabled(false);
@@ -115,7 +120,8 @@ void NoteAlarm::Timer1Timer() {
     m_timer->setEnabled(true);
 }
 
-void NoteAlarm::StopAlmForToday() {
+void NoteAlarm::StopAlmForToday()
+{
     m_sound.stop();
     m_display.panelVisible = false;
     m_timer->setEnabled(false);
@@ -126,7 +132,8 @@ void NoteAlarm::StopAlmForToday() {
     emit stoppedForToday();
 }
 
-NoteAlarm::Suspended NoteAlarm::suspend() {
+NoteAlarm::Suspended NoteAlarm::suspend()
+{
     if (m_fields.AlGo)
         m_sound.stop();
     m_display.panelVisible = false;
@@ -138,7 +145,8 @@ NoteAlarm::Suspended NoteAlarm::suspend() {
     return kept;
 }
 
-void NoteAlarm::restore(const Suspended& kept) {
+void NoteAlarm::restore(const Suspended& kept)
+{
     m_fields.AlGo = kept.alGo;
     m_fields.AlForToday = kept.alForToday;
     m_timer->setEnabled(kept.timerEnabled);
@@ -148,7 +156,8 @@ void NoteAlarm::restore(const Suspended& kept) {
     }
 }
 
-void NoteAlarm::applyEdit(const AlarmFields& edited, bool forToday) {
+void NoteAlarm::applyEdit(const AlarmFields& edited, bool forToday)
+{
     m_timer->setEnabled(false);
     m_fields = edited;
     m_fields.AlGo = false;
@@ -162,17 +171,20 @@ void NoteAlarm::applyEdit(const AlarmFields& edited, bool forToday) {
     }
 }
 
-void NoteAlarm::flash() {
+void NoteAlarm::flash()
+{
     m_display.panelColor ^= flashMask;
 }
 
-void NoteAlarm::ring() {
+void NoteAlarm::ring()
+{
     if (m_fields.AlSoundFile.isEmpty())
         emit beepRequested();
     else
         m_sound.play(m_fields.AlSoundFile);
 }
 
-void NoteAlarm::changeDisplay() {
+void NoteAlarm::changeDisplay()
+{
     emit displayChanged();
 }

@@ -1,6 +1,7 @@
 #include "alarm/OpenDialogCount.h"
 
-OpenDialogCount& OpenDialogCount::program() {
+OpenDialogCount& OpenDialogCount::program()
+{
     static OpenDialogCount count;
     return count;
 }

@@ -18,14 +18,16 @@ public:
     class Guard final {
     public:
         explicit Guard(OpenDialogCount& count = OpenDialogCount::program())
-            : m_count(&count) {
+            : m_count(&count)
+        {
             ++m_count->m_count;
         }
         ~Guard() { release(); }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
         // Lowers the count now rather than at destruction; later calls do nothing.
-        void release() {
+        void release()
+        {
             if (m_count) {
                 --m_count->m_count;
                 m_count = nullptr;

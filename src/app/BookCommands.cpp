@@ -46,7 +46,9 @@ void BookCommands::newBook()
         m_context.prompter.message(QStringLiteral("NoteBook not created"),
                                    QStringLiteral("Could not create the folder for ") + name);
         return;
-    case NotebookStore::BookResult::Done: m_context.tree.select(m_context.tree.addBook(name)); return;
+    case NotebookStore::BookResult::Done:
+        m_context.tree.select(m_context.tree.addBook(name));
+        return;
     }
 }
 

@@ -10,7 +10,9 @@ class QTreeWidgetItem;
 // they hold (list them, reopen one, delete one).
 class BookCommands final {
 public:
-    explicit BookCommands(NoteListContext& context) : m_context(context) {}
+    explicit BookCommands(NoteListContext& context)
+        : m_context(context)
+    {}
 
     void newBook();
     // Renames the book's directory; false refuses the new name and the line keeps the old one.

@@ -103,10 +103,10 @@ void NoteCommands::retitleCurrent()
     OpenDialogCount::Guard dialogOpen;
     const QString current = note->MyTitle();
     // A cancelled prompt gives back the title it started with.
-    const QString answer = m_context.prompter
-                               .inputText(QStringLiteral("New note title"), QStringLiteral("New title for ") + current,
-                                          current)
-                               .value_or(current);
+    const QString answer =
+        m_context.prompter
+            .inputText(QStringLiteral("New note title"), QStringLiteral("New title for ") + current, current)
+            .value_or(current);
     if (answer.isEmpty())
         return;
     note->setMyTitle(answer);
@@ -176,8 +176,8 @@ void NoteCommands::moveCurrentTo(QTreeWidgetItem* book, QTreeWidgetItem* sourceL
     const int slot = NoteTree::slotOf(sourceLine);
     QTreeWidgetItem* moved = m_context.tree.addNoteLine(book, slot, sourceLine->text(NoteTree::TitleColumn));
     moved->setText(NoteTree::AlarmColumn, sourceLine->text(NoteTree::AlarmColumn));
-    NoteTree::setLook(moved, NoteTree::isHiddenLook(sourceLine) ? NoteTree::Look::HiddenNote
-                                                                 : NoteTree::Look::ShownNote);
+    NoteTree::setLook(moved,
+                      NoteTree::isHiddenLook(sourceLine) ? NoteTree::Look::HiddenNote : NoteTree::Look::ShownNote);
     note->MyTreeItem = moved;
     note->setDirty(true);
     note->refreshTitleBarHint();

@@ -11,7 +11,9 @@ class QTreeWidgetItem;
 // another book.
 class NoteCommands final {
 public:
-    explicit NoteCommands(NoteListContext& context) : m_context(context) {}
+    explicit NoteCommands(NoteListContext& context)
+        : m_context(context)
+    {}
 
     void closeOrDeleteCurrent();
     void retitleCurrent();

@@ -12,9 +12,11 @@
 NoteFiles::NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock)
     : m_notes(notes)
     , m_store(store)
-    , m_clock(clock) {}
+    , m_clock(clock)
+{}
 
-bool NoteFiles::LoadNote(const QString& path) {
+bool NoteFiles::LoadNote(const QString& path)
+{
     Anote* note = m_notes.current();
     if (!note || !QFile::exists(path))
         return false;
@@ -32,12 +34,14 @@ bool NoteFiles::LoadNote(const QString& path) {
     return true;
 }
 
-QString NoteFiles::freshFileName(int slot) const {
+QString NoteFiles::freshFileName(int slot) const
+{
     const Anote* note = m_notes.at(slot);
     return m_store.newNoteFileName(note->bookName(), note->MyTitle(), slot, m_clock.now(), note->record().Fname);
 }
 
-QString NoteFiles::NewNoteFileName(int slot) {
+QString NoteFiles::NewNoteFileName(int slot)
+{
     Anote* note = m_notes.at(slot);
     if (!note)
         return QString();
@@ -45,7 +49,8 @@ QString NoteFiles::NewNoteFileName(int slot) {
     return note->record().Fname;
 }
 
-bool NoteFiles::saveIntoStore(int slot, QString* error) {
+bool NoteFiles::saveIntoStore(int slot, QString* error)
+{
     Anote* note = m_notes.at(slot);
     if (!note)
         return false;
@@ -61,7 +66,8 @@ bool NoteFiles::saveIntoStore(int slot, QString* error) {
     return true;
 }
 
-bool NoteFiles::SaveNote(const QString& path, QString* error) {
+bool NoteFiles::SaveNote(const QString& path, QString* error)
+{
     Anote* note = m_notes.current();
     if (!note)
         return false;

@@ -1,6 +1,8 @@
 #include "app/NoteList.h"
 
 #include "app/NoteListGlyphs.h"
+#include "app/NoteTreeWidget.h"
+#include "app/NoteTreeWidget.h"
 #include "note/PlimNoteForm.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
@@ -15,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextEdit>
@@ -35,15 +38,18 @@ const QColor kGreen = BgrColor::toQColor(0x5ED939);
 const QString kRootName = QStringLiteral("NoteBooks");
 const QString kFirstBook = QStringLiteral("Some notes");
 
-QString screenText(QString text) {
+QString screenText(QString text)
+{
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QString countText(int count) {
+QString countText(int count)
+{
     return QString::number(count) + (count == 1 ? QStringLiteral(" note") : QStringLiteral(" notes"));
 }
 
-QLabel* makeBar(QWidget* parent, const char* name) {
+QLabel* makeBar(QWidget* parent, const char* name)
+{
     auto* bar = new QLabel(parent);
     bar->setObjectName(QLatin1String(name));
     bar->setAutoFillBackground(true);
@@ -61,16 +67,32 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     , m_services(services)
     , m_store(services.programDirectory)
     , m_files(m_notes, m_store, *services.clock)
-    , m_treeWidget(new QTreeWidget(this))
-    , m_tree(m_treeWidget) {
+    , m_treeWidget(new NoteTreeWidget(this))
+    , m_tree(m_treeWidget)
+    , m_context{m_notes,
+                m_tree,
+                m_files,
+                m_store,
+                m_prefs,
+                *services.prompter,
+                *services.sound,
+                services.programDirectory,
+                [this](bool show) { return SpawnNote(show); },
+                [this](bool leadingBlank) { showNoteCount(leadingBlank); }}
+    , m_bookCommands(m_context)
+    , m_noteCommands(m_context)
+{
     setObjectName(QStringLiteral("TNL"));
     buildControls();
+    buildTreeMenu();
+    connectTreeEvents();
     FormCreate();
 }
 
 TNL::~TNL() = default;
 
-void TNL::buildControls() {
+void TNL::buildControls()
+{
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
@@ -159,7 +181,8 @@ void TNL::buildControls() {
     connect(m_exitButton, &QToolButton::clicked, this, &TNL::ExitButClick);
 }
 
-QToolButton* TNL::addButton(const char* name, int glyph, const QString& hint) {
+QToolButton* TNL::addButton(const char* name, int glyph, const QString& hint)
+{
     auto* button = new QToolButton(m_bottomBar);
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
@@ -170,7 +193,8 @@ QToolButton* TNL::addButton(const char* name, int glyph, const QString& hint) {
     return button;
 }
 
-void TNL::layoutControls() {
+void TNL::layoutControls()
+{
     const QRect inner = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
     const int right = inner.left() + kSideWidth;
     const int contentWidth = inner.right() + 1 - right;
@@ -205,7 +229,8 @@ void TNL::layoutControls() {
     m_version->setGeometry(contentWidth - 90, kBottomBarHeight - 12, 56, 11);
 }
 
-void TNL::resizeEvent(QResizeEvent* event) {
+void TNL::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     const int minimumHeight = kTitleImgTop + kTitleImgHeight + 2 * kBorder;
     if (height() < minimumHeight)
@@ -213,7 +238,8 @@ void TNL::resizeEvent(QResizeEvent* event) {
     layoutControls();
 }
 
-void TNL::FormCreate() {
+void TNL::FormCreate()
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setWindowTitle(QStringLiteral("Plim Notes Active"));
     m_version->setText(QStringLiteral(PLIM_VERSION_TEXT));
@@ -232,7 +258,8 @@ void TNL::FormCreate() {
     QApplication::restoreOverrideCursor();
 }
 
-void TNL::placeAgainstEdge() {
+void TNL::placeAgainstEdge()
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect virtualScreen = screen->virtualGeometry();
     const int screenWidth = screen->geometry().width();
@@ -244,12 +271,14 @@ void TNL::placeAgainstEdge() {
     setGeometry(left, top, width, std::max(height, kDesignHeight / 2));
 }
 
-void TNL::showEvent(QShowEvent* event) {
+void TNL::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     FormShow();
 }
 
-void TNL::FormShow() {
+void TNL::FormShow()
+{
     if (m_stopping)
         return;
     raise();
@@ -278,7 +307,8 @@ void TNL::FormShow() {
     reportUnreadableFiles();
 }
 
-void TNL::GetExistingNotes(const QString& rootName) {
+void TNL::GetExistingNotes(const QString& rootName)
+{
     Q_UNUSED(rootName);
     if (!m_store.ensureRoot()) {
         m_services.prompter->message(QStringLiteral("Plim Notes"), QStringLiteral("Couldn't create root DIR, closing"));
@@ -299,7 +329,8 @@ void TNL::GetExistingNotes(const QString& rootName) {
     m_treeWidget->expandAll();
 }
 
-void TNL::loadBook(QTreeWidgetItem* book) {
+void TNL::loadBook(QTreeWidgetItem* book)
+{
     for (const QString& path : m_store.openNoteFiles(book->text(NoteTree::TitleColumn))) {
         m_tree.select(book);
         if (!SpawnNote(false))
@@ -316,7 +347,8 @@ void TNL::loadBook(QTreeWidgetItem* book) {
     }
 }
 
-void TNL::reportUnreadableFiles() {
+void TNL::reportUnreadableFiles()
+{
     if (m_unreadableFiles.isEmpty())
         return;
     m_services.prompter->message(
@@ -326,7 +358,8 @@ void TNL::reportUnreadableFiles() {
     m_unreadableFiles.clear();
 }
 
-void TNL::applyNewNoteLook(Anote* note) const {
+void TNL::applyNewNoteLook(Anote* note) const
+{
     const NewNoteLook& look = m_prefs.look;
     note->setNoteColor(look.DefColor);
     QFont font(look.FontName);
@@ -342,7 +375,8 @@ void TNL::applyNewNoteLook(Anote* note) const {
     note->record().alarm.AlSoundFile = m_prefs.AlSound;
 }
 
-bool TNL::SpawnNote(bool show) {
+bool TNL::SpawnNote(bool show)
+{
     if (!m_tree.selected())
         m_tree.select(m_tree.firstBook());
     QTreeWidgetItem* selected = m_tree.selected();
@@ -377,48 +411,57 @@ bool TNL::SpawnNote(bool show) {
     return true;
 }
 
-void TNL::showNoteCount(bool leadingBlank) {
+void TNL::showNoteCount(bool leadingBlank)
+{
     const QString text = (leadingBlank ? QStringLiteral(" ") : QString()) + countText(m_notes.NoteCount());
     m_titleBar->setText(text);
 }
 
-void TNL::noteActivated(int slot) {
+void TNL::noteActivated(int slot)
+{
     m_notes.CurNote = slot;
     if (Anote* note = m_notes.at(slot))
         m_tree.select(note->MyTreeItem);
 }
 
-void TNL::noteVisibilityChanged(int slot, bool visible) {
+void TNL::noteVisibilityChanged(int slot, bool visible)
+{
     Anote* note = m_notes.at(slot);
     if (note && note->MyTreeItem)
         NoteTree::setLook(note->MyTreeItem, visible ? NoteTree::Look::ShownNote : NoteTree::Look::HiddenNote);
 }
 
-void TNL::SpawnButClick() {
+void TNL::SpawnButClick()
+{
     if (!SpawnNote(true))
         m_services.prompter->message(QStringLiteral("Error"), QStringLiteral("Error attempting to spawn a new note"));
 }
 
-void TNL::tvmSpawnClick() {
+void TNL::tvmSpawnClick()
+{
     SpawnNote(true);
 }
 
-void TNL::ExitButClick() {
+void TNL::ExitButClick()
+{
     close();
 }
 
-void TNL::quitOnRequest() {
+void TNL::quitOnRequest()
+{
     m_quitWithoutAsking = true;
     close();
 }
 
-void TNL::bringToFront() {
+void TNL::bringToFront()
+{
     show();
     raise();
     activateWindow();
 }
 
-void TNL::SaveRegStuff() {
+void TNL::SaveRegStuff()
+{
     SettingsStore& settings = *m_services.settings;
     settings.writeBool(QStringLiteral("AutoHide"), m_prefs.AutoHide);
     settings.writeInteger(QStringLiteral("NLt"), y());
@@ -438,7 +481,8 @@ void TNL::SaveRegStuff() {
     m_customColors.writeFile(m_services.programDirectory + QStringLiteral("/cColors.txt"));
 }
 
-QStringList TNL::saveChangedNotes() {
+QStringList TNL::saveChangedNotes()
+{
     QStringList failed;
     m_notes.forEach([&](int slot, Anote* note) {
         if (!note->Dirty())
@@ -451,7 +495,8 @@ QStringList TNL::saveChangedNotes() {
     return failed;
 }
 
-bool TNL::FormCloseQuery() {
+bool TNL::FormCloseQuery()
+{
     SaveRegStuff();
     const QStringList failed = saveChangedNotes();
     if (failed.isEmpty() || m_quitWithoutAsking)
@@ -462,7 +507,8 @@ bool TNL::FormCloseQuery() {
                                              QStringLiteral("\r\n\r\nQuit anyway and lose their changes?"));
 }
 
-void TNL::closeEvent(QCloseEvent* event) {
+void TNL::closeEvent(QCloseEvent* event)
+{
     if (m_closing || m_stopping || FormCloseQuery()) {
         m_closing = true;
         for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
@@ -474,7 +520,8 @@ void TNL::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-bool TNL::eventFilter(QObject* watched, QEvent* event) {
+bool TNL::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
@@ -490,4 +537,307 @@ bool TNL::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QAction* TNL::addMenuItem(const char* name, const QString& caption, const QKeySequence& shortcut, const QString& hint)
+{
+    QAction* action = m_treeMenu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setToolTip(screenText(hint));
+    addAction(action);
+    return action;
+}
+
+void TNL::buildTreeMenu()
+{
+    m_treeMenu = new QMenu(this);
+    m_treeMenu->setObjectName(QStringLiteral("TVpopup"));
+    m_treeMenu->setToolTipsVisible(true);
+    connect(addMenuItem("tvmSpawn", QStringLiteral("&New note"), QKeySequence(QStringLiteral("Ctrl+N")),
+                        QStringLiteral("Create a new blank note")),
+            &QAction::triggered, this, &TNL::tvmSpawnClick);
+    connect(addMenuItem("tvmOpenNew", QStringLiteral("Open in new note..."),
+                        QKeySequence(QStringLiteral("Ctrl+Alt+O"))),
+            &QAction::triggered, this, &TNL::tvmOpenNewClick);
+    m_treeMenu->addSeparator();
+    connect(addMenuItem("tvmNewBook", QStringLiteral("New note&book"), QKeySequence(QStringLiteral("Ctrl+Alt+C")),
+                        QStringLiteral("Create a new notebook")),
+            &QAction::triggered, this, &TNL::tvmNewBookClick);
+    addMenuItem("tvmSameColor", QStringLiteral("All notes same color..."), {},
+                QStringLiteral("Make all notes in this Book the same color"));
+    addMenuItem("tvmHideThese", QStringLiteral("Hide these notes"), {});
+    addMenuItem("tvmShowThese", QStringLiteral("Show these notes"), {});
+    m_treeMenu->addSeparator();
+    addMenuItem("tvmStackBook", QStringLiteral("Stack this book"), {});
+    addMenuItem("tvmStackAll", QStringLiteral("Stack visible notes"), {});
+    addMenuItem("tvmUnstackBook", QStringLiteral("Unstack this book"), {});
+    addMenuItem("tvmUnstackAll", QStringLiteral("Unstack visible notes"), {});
+    m_treeMenu->addSeparator();
+    connect(addMenuItem("tvmCloseNote", QStringLiteral("&Close note"), QKeySequence(QStringLiteral("Ctrl+Alt+N")),
+                        QStringLiteral("Close the highlighted note")),
+            &QAction::triggered, this, &TNL::tvmCloseNoteClick);
+    QAction* showClosed =
+        addMenuItem("tvmShowClosed", QStringLiteral("Show closed notes"), QKeySequence(QStringLiteral("Ctrl+F10")));
+    showClosed->setCheckable(true);
+    connect(showClosed, &QAction::triggered, this, &TNL::tvmShowClosedClick);
+    QAction* reopen = addMenuItem("tvmReOpen", QStringLiteral("Re-open note"), {});
+    reopen->setEnabled(false);
+    connect(reopen, &QAction::triggered, this, &TNL::tvmReOpenClick);
+    QAction* deleteClosed = addMenuItem("tvmDelClosed", QStringLiteral("Delete closed note"), {});
+    deleteClosed->setEnabled(false);
+    connect(deleteClosed, &QAction::triggered, this, &TNL::tvmDelClosedClick);
+    QAction* deleteBook = addMenuItem("tvmDelBook", QStringLiteral("&Delete notebook"), {});
+    // The Delete key belongs to the tree (it closes notes); the menu only shows it.
+    deleteBook->setText(QStringLiteral("&Delete notebook\tDel"));
+    connect(deleteBook, &QAction::triggered, this, &TNL::tvmDelBookClick);
+    m_treeMenu->addSeparator();
+    addMenuItem("tvmPrefs", QStringLiteral("Prefs..."), QKeySequence(QStringLiteral("Ctrl+P")));
+    m_treeMenu->addSeparator();
+    connect(addMenuItem("tvmExit", QStringLiteral("Exit Plim Notes"), {}), &QAction::triggered, this,
+            &TNL::ExitButClick);
+    connect(m_treeMenu, &QMenu::aboutToShow, this, &TNL::TVpopupPopup);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_treeMenu->popup(mapToGlobal(pos)); });
+    m_treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_treeWidget, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_treeMenu->popup(m_treeWidget->viewport()->mapToGlobal(pos)); });
+}
+
+void TNL::connectTreeEvents()
+{
+    m_treeWidget->tryEdit = [this](QTreeWidgetItem* line) { return TV1TryEdit(line); };
+    m_treeWidget->dragOver = [this](QTreeWidgetItem* target) { return TV1DragOver(target); };
+    m_treeWidget->lineHint = [this](QTreeWidgetItem* line, int* color) { return TV1ShowLineHint(line, color); };
+    connect(m_treeWidget, &NoteTreeWidget::linePressed, this, &TNL::TV1MouseDown);
+    connect(m_treeWidget, &QTreeWidget::itemClicked, this, &TNL::TV1Click);
+    connect(m_treeWidget, &QTreeWidget::itemDoubleClicked, this, &TNL::TV1DblClick);
+    connect(m_treeWidget, &NoteTreeWidget::lineDropped, this, &TNL::TV1DragDrop);
+    connect(m_treeWidget, &NoteTreeWidget::deleteKeyReleased, this, &TNL::TV1KeyUp);
+    connect(m_treeWidget, &QTreeWidget::itemChanged, this, &TNL::bookLineEdited);
+    connect(m_treeWidget->header(), &QHeaderView::sectionClicked, this, &TNL::TV1HeaderColumnClick);
+}
+
+void TNL::TV1MouseDown(QTreeWidgetItem* line, Qt::MouseButton)
+{
+    m_previousSelection = m_tree.selected();
+    if (NoteTree::kindOf(line) != NoteTree::Kind::Note) {
+        m_treeWidget->setDragAllowed(false);
+        m_dragSource = nullptr;
+        return;
+    }
+    m_treeWidget->setDragAllowed(true);
+    m_dragSource = line;
+    m_notes.CurNote = NoteTree::slotOf(line);
+    if (Anote* note = m_notes.current(); note && note->isVisible())
+        note->raise();
+    m_treeWidget->setFocus();
+}
+
+void TNL::TV1Click()
+{
+    if (!m_tree.selected())
+        m_tree.select(m_previousSelection ? m_previousSelection : m_tree.root());
+}
+
+void TNL::TV1DblClick(QTreeWidgetItem* line)
+{
+    Anote* note = m_notes.at(NoteTree::slotOf(line));
+    if (!note)
+        return;
+    m_notes.CurNote = note->MyNum();
+    note->setDirty(true);
+    const bool ctrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    if (m_prefs.TVdblClick != ctrlHeld) {
+        if (NoteTree::isHiddenLook(line))
+            note->showNote();
+        else
+            note->hideNote();
+    } else {
+        note->togglePlim();
+    }
+    m_treeWidget->setFocus();
+}
+
+bool TNL::TV1TryEdit(QTreeWidgetItem* line)
+{
+    switch (NoteTree::kindOf(line)) {
+    case NoteTree::Kind::Book: return true;
+    case NoteTree::Kind::Note:
+        m_notes.CurNote = NoteTree::slotOf(line);
+        // Not from inside the view's edit request: the prompt runs its own event loop.
+        QMetaObject::invokeMethod(this, &TNL::mnuTitleClick, Qt::QueuedConnection);
+        return false;
+    default: return false;
+    }
+}
+
+bool TNL::TV1ValidateInplaceEdit(QTreeWidgetItem* line, const QString& newText)
+{
+    return NoteTree::kindOf(line) == NoteTree::Kind::Book && m_bookCommands.renameBook(line, newText);
+}
+
+void TNL::bookLineEdited(QTreeWidgetItem* line, int column)
+{
+    if (m_renamingBook || column != NoteTree::TitleColumn || NoteTree::kindOf(line) != NoteTree::Kind::Book)
+        return;
+    const QString directory = line->data(NoteTree::TitleColumn, Qt::UserRole).toString();
+    const QString edited = line->text(NoteTree::TitleColumn);
+    if (edited == directory)
+        return;
+    m_renamingBook = true;
+    if (!TV1ValidateInplaceEdit(line, edited))
+        line->setText(NoteTree::TitleColumn, directory);
+    m_renamingBook = false;
+}
+
+bool TNL::TV1DragOver(QTreeWidgetItem* target)
+{
+    QTreeWidgetItem* source = m_dragSource;
+    if (!target || !source || target == m_tree.root() || target == source->parent())
+        return false;
+    if (target->parent() == source->parent())
+        return false;
+    if (target->parent() == m_tree.root())
+        return true;
+    if (!target->parent() || target->parent()->parent() != m_tree.root())
+        return false;
+    return true;
+}
+
+void TNL::TV1DragDrop(QTreeWidgetItem* target)
+{
+    QTreeWidgetItem* book = NoteTree::bookOf(target);
+    QTreeWidgetItem* source = m_dragSource;
+    m_dragSource = nullptr;
+    if (!book || !source)
+        return;
+    m_notes.CurNote = NoteTree::slotOf(source);
+    m_noteCommands.moveCurrentTo(book, source);
+}
+
+void TNL::TV1KeyUp()
+{
+    switch (NoteTree::kindOf(m_tree.selected())) {
+    case NoteTree::Kind::ClosedNote: m_bookCommands.deleteSelectedClosed(); break;
+    case NoteTree::Kind::Note:
+        m_notes.CurNote = NoteTree::slotOf(m_tree.selected());
+        tvmCloseNoteClick();
+        break;
+    default: break;
+    }
+}
+
+void TNL::TV1HeaderColumnClick(int section)
+{
+    if (section != m_sortColumn)
+        m_sortOrder = Qt::DescendingOrder;
+    m_sortColumn = section;
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_treeWidget->sortItems(section, m_sortOrder);
+    m_treeWidget->header()->setSortIndicatorShown(true);
+    m_treeWidget->header()->setSortIndicator(section, m_sortOrder);
+}
+
+QString TNL::TV1ShowLineHint(QTreeWidgetItem* line, int* hintColor)
+{
+    *hintColor = -1;
+    const QString text = line->text(NoteTree::TitleColumn);
+    switch (NoteTree::kindOf(line)) {
+    case NoteTree::Kind::Book: return text + u'\n' + QString::number(line->childCount()) + QStringLiteral(" notes");
+    case NoteTree::Kind::Root: return text + u'\n' + m_titleBar->text();
+    case NoteTree::Kind::ClosedNote: return text;
+    case NoteTree::Kind::Note: break;
+    case NoteTree::Kind::None: return QString();
+    }
+    const Anote* note = m_notes.at(NoteTree::slotOf(line));
+    if (!note)
+        return text;
+    *hintColor = note->record().color;
+    const QStringList lines = note->RT1()->toPlainText().split(u'\n');
+    QString hint = u'"' + note->MyTitle() + u'"';
+    const int shown = std::min<int>(lines.size(), std::max(0, m_prefs.NLhintLines));
+    for (int i = 0; i < shown; ++i)
+        hint += u'\n' + lines.at(i);
+    if (lines.size() > shown)
+        hint += QStringLiteral("\n...");
+    return hint;
+}
+
+void TNL::TVpopupPopup()
+{
+    auto item = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+    QTreeWidgetItem* line = m_tree.selected();
+    const NoteTree::Kind kind = NoteTree::kindOf(line);
+    item("tvmCloseNote")->setText(m_prefs.ClsDel ? QStringLiteral("Delete note") : QStringLiteral("&Close note"));
+    if (!line) {
+        for (const char* name : {"tvmReOpen", "tvmDelClosed", "tvmSameColor", "tvmHideThese", "tvmShowThese"})
+            item(name)->setEnabled(false);
+        return;
+    }
+    item("tvmCloseNote")->setEnabled(kind == NoteTree::Kind::Note);
+    item("tvmReOpen")->setEnabled(kind == NoteTree::Kind::ClosedNote);
+    item("tvmDelClosed")->setEnabled(kind == NoteTree::Kind::ClosedNote);
+    if (kind == NoteTree::Kind::Book) {
+        const bool hasLines = line->childCount() > 0;
+        for (const char* name : {"tvmSameColor", "tvmHideThese", "tvmShowThese", "tvmStackBook", "tvmUnstackBook"})
+            item(name)->setEnabled(hasLines);
+        item("tvmDelBook")->setEnabled(!hasLines);
+    }
+}
+
+void TNL::tvmOpenNewClick()
+{
+    m_noteCommands.importFile();
+}
+
+void TNL::tvmNewBookClick()
+{
+    m_bookCommands.newBook();
+}
+
+void TNL::tvmCloseNoteClick()
+{
+    const NoteTree::Kind kind = NoteTree::kindOf(m_tree.selected());
+    if (kind == NoteTree::Kind::Root || kind == NoteTree::Kind::Book)
+        return;
+    m_noteCommands.closeOrDeleteCurrent();
+}
+
+void TNL::tvmShowClosedClick()
+{
+    m_bookCommands.toggleClosedNotes();
+    findChild<QAction*>(QStringLiteral("tvmShowClosed"))->setChecked(m_context.showingClosed);
+}
+
+void TNL::tvmReOpenClick()
+{
+    m_bookCommands.reopenSelected();
+}
+
+void TNL::tvmDelClosedClick()
+{
+    TV1KeyUp();
+}
+
+void TNL::tvmDelBookClick()
+{
+    m_bookCommands.deleteSelectedBook();
+}
+
+void TNL::mnuTitleClick()
+{
+    m_noteCommands.retitleCurrent();
+}
+
+void TNL::mnuFileSaveClick()
+{
+    m_noteCommands.quickSaveCurrent();
+}
+
+void TNL::mnuExportClick()
+{
+    m_noteCommands.exportCurrent();
 }

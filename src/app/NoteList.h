@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/BookCommands.h"
+#include "app/NoteCommands.h"
 #include "app/NoteFiles.h"
+#include "app/NoteListContext.h"
 #include "app/NoteTable.h"
 #include "app/NoteTree.h"
 #include "prefs/Preferences.h"
@@ -14,7 +17,8 @@ class Prompter;
 class QLabel;
 class QMenu;
 class QToolButton;
-class QTreeWidget;
+class NoteTreeWidget;
+class QAction;
 class QTreeWidgetItem;
 class SettingsStore;
 class ShellOpener;
@@ -55,10 +59,37 @@ public:
     // Saves every changed note, as at exit; returns the titles of those that could not be saved.
     QStringList saveChangedNotes();
 
+    QMenu* TVpopup() const { return m_treeMenu; }
+    BookCommands& bookCommands() { return m_bookCommands; }
+    NoteCommands& noteCommands() { return m_noteCommands; }
+
+    // Tree events.
+    void TV1MouseDown(QTreeWidgetItem* line, Qt::MouseButton button);
+    void TV1Click();
+    void TV1DblClick(QTreeWidgetItem* line);
+    bool TV1TryEdit(QTreeWidgetItem* line);
+    bool TV1ValidateInplaceEdit(QTreeWidgetItem* line, const QString& newText);
+    bool TV1DragOver(QTreeWidgetItem* target);
+    void TV1DragDrop(QTreeWidgetItem* target);
+    void TV1KeyUp();
+    void TV1HeaderColumnClick(int section);
+    QString TV1ShowLineHint(QTreeWidgetItem* line, int* hintColor);
+    void TVpopupPopup();
+
 public slots:
     void ExitButClick();
     void SpawnButClick();
     void tvmSpawnClick();
+    void tvmOpenNewClick();
+    void tvmNewBookClick();
+    void tvmCloseNoteClick();
+    void tvmShowClosedClick();
+    void tvmReOpenClick();
+    void tvmDelClosedClick();
+    void tvmDelBookClick();
+    void mnuTitleClick();
+    void mnuFileSaveClick();
+    void mnuExportClick();
     // Ends the program as the exit command does, without asking: the system asked it to stop.
     void quitOnRequest();
     void bringToFront();
@@ -74,6 +105,11 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void buildControls();
+    void buildTreeMenu();
+    QAction* addMenuItem(const char* name, const QString& caption, const QKeySequence& shortcut,
+                         const QString& hint = QString());
+    void connectTreeEvents();
+    void bookLineEdited(QTreeWidgetItem* line, int column);
     QToolButton* addButton(const char* name, int glyph, const QString& hint);
     void layoutControls();
     void placeAgainstEdge();
@@ -90,6 +126,17 @@ private:
     NoteTable m_notes;
     CustomColors m_customColors;
     NoteFiles m_files;
+    NoteTreeWidget* m_treeWidget = nullptr;
+    NoteTree m_tree;
+    NoteListContext m_context;
+    BookCommands m_bookCommands;
+    NoteCommands m_noteCommands;
+    QMenu* m_treeMenu = nullptr;
+    QTreeWidgetItem* m_previousSelection = nullptr;
+    QTreeWidgetItem* m_dragSource = nullptr;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    int m_sortColumn = NoteTree::TitleColumn;
+    bool m_renamingBook = false;
     bool m_loading = true;
     bool m_stopping = false;
     bool m_closing = false;
@@ -99,7 +146,6 @@ private:
     QLabel* m_image1 = nullptr;
     QLabel* m_titleImg = nullptr;
     QLabel* m_titleBar = nullptr;
-    QTreeWidget* m_treeWidget = nullptr;
     QLabel* m_working = nullptr;
     QLabel* m_bottomBar = nullptr;
     QLabel* m_version = nullptr;
@@ -108,7 +154,6 @@ private:
     QToolButton* m_showListButton = nullptr;
     QToolButton* m_minimiseButton = nullptr;
     QToolButton* m_exitButton = nullptr;
-    NoteTree m_tree;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

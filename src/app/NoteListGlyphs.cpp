@@ -9,14 +9,16 @@ namespace {
 
 constexpr int kSize = 32;
 
-void drawNote(QPainter& p, const QRectF& r, const QColor& fill) {
+void drawNote(QPainter& p, const QRectF& r, const QColor& fill)
+{
     p.setBrush(fill);
     p.drawRoundedRect(r, 2, 2);
     p.setBrush(QColor(0x39, 0xD9, 0x5E).darker(150));
     p.drawRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.22));
 }
 
-void drawGlyph(QPainter& p, Glyph glyph) {
+void drawGlyph(QPainter& p, Glyph glyph)
+{
     const QPen outline(QColor(30, 30, 30), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(outline);
     const QColor paper(255, 245, 150);
@@ -94,7 +96,8 @@ void drawGlyph(QPainter& p, Glyph glyph) {
 
 } // namespace
 
-QIcon icon(Glyph glyph) {
+QIcon icon(Glyph glyph)
+{
     QIcon result;
     for (const int scale : {1, 2}) {
         QPixmap pixmap(kSize * scale, kSize * scale);
@@ -108,7 +111,8 @@ QIcon icon(Glyph glyph) {
     return result;
 }
 
-QPixmap sideStrip(const QSize& size, qreal devicePixelRatio) {
+QPixmap sideStrip(const QSize& size, qreal devicePixelRatio)
+{
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&pixmap);

@@ -2,16 +2,19 @@
 
 #include "note/PlimNoteForm.h"
 
-NoteTable::~NoteTable() {
+NoteTable::~NoteTable()
+{
     for (int slot = 1; slot <= kSlots; ++slot)
         release(slot);
 }
 
-Anote* NoteTable::at(int slot) const {
+Anote* NoteTable::at(int slot) const
+{
     return slot >= 1 && slot <= kSlots ? m_notes[slot] : nullptr;
 }
 
-int NoteTable::lowestFreeSlot() const {
+int NoteTable::lowestFreeSlot() const
+{
     for (int slot = 1; slot <= kSlots; ++slot) {
         if (!m_notes[slot])
             return slot;
@@ -19,7 +22,8 @@ int NoteTable::lowestFreeSlot() const {
     return 0;
 }
 
-int NoteTable::highestOccupiedSlot() const {
+int NoteTable::highestOccupiedSlot() const
+{
     for (int slot = kSlots; slot >= 1; --slot) {
         if (m_notes[slot])
             return slot;
@@ -27,13 +31,15 @@ int NoteTable::highestOccupiedSlot() const {
     return 0;
 }
 
-void NoteTable::place(int slot, Anote* note) {
+void NoteTable::place(int slot, Anote* note)
+{
     if (!m_notes[slot] && note)
         ++m_count;
     m_notes[slot] = note;
 }
 
-void NoteTable::release(int slot) {
+void NoteTable::release(int slot)
+{
     if (Anote* note = at(slot)) {
         m_notes[slot] = nullptr;
         --m_count;

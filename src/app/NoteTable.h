@@ -32,7 +32,8 @@ public:
     int CurNote = 0;
 
     template <typename Visit>
-    void forEach(Visit visit) const {
+    void forEach(Visit visit) const
+    {
         for (int slot = 1; slot <= kSlots; ++slot) {
             if (m_notes[slot])
                 visit(slot, m_notes[slot]);

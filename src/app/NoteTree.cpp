@@ -6,7 +6,8 @@
 
 namespace {
 
-QTreeWidgetItem* makeLine(const QString& text, const QString& noteNum) {
+QTreeWidgetItem* makeLine(const QString& text, const QString& noteNum)
+{
     auto* line = new QTreeWidgetItem;
     line->setText(NoteTree::TitleColumn, text);
     line->setText(NoteTree::NoteNumColumn, noteNum);
@@ -16,9 +17,11 @@ QTreeWidgetItem* makeLine(const QString& text, const QString& noteNum) {
 } // namespace
 
 NoteTree::NoteTree(QTreeWidget* tree)
-    : m_tree(tree) {}
+    : m_tree(tree)
+{}
 
-NoteTree::Kind NoteTree::kindOf(const QTreeWidgetItem* line) {
+NoteTree::Kind NoteTree::kindOf(const QTreeWidgetItem* line)
+{
     if (!line)
         return Kind::None;
     const int number = line->text(NoteNumColumn).toInt();
@@ -31,11 +34,13 @@ NoteTree::Kind NoteTree::kindOf(const QTreeWidgetItem* line) {
     return Kind::Note;
 }
 
-int NoteTree::slotOf(const QTreeWidgetItem* line) {
+int NoteTree::slotOf(const QTreeWidgetItem* line)
+{
     return kindOf(line) == Kind::Note ? line->text(NoteNumColumn).toInt() : 0;
 }
 
-QTreeWidgetItem* NoteTree::bookOf(QTreeWidgetItem* line) {
+QTreeWidgetItem* NoteTree::bookOf(QTreeWidgetItem* line)
+{
     switch (kindOf(line)) {
     case Kind::Book:
         return line;
@@ -47,7 +52,8 @@ QTreeWidgetItem* NoteTree::bookOf(QTreeWidgetItem* line) {
     }
 }
 
-void NoteTree::setLook(QTreeWidgetItem* line, Look look) {
+void NoteTree::setLook(QTreeWidgetItem* line, Look look)
+{
     QFont font = line->font(TitleColumn);
     QColor color;
     font.setBold(look == Look::BookLine);
@@ -72,18 +78,21 @@ void NoteTree::setLook(QTreeWidgetItem* line, Look look) {
     }
 }
 
-bool NoteTree::isHiddenLook(const QTreeWidgetItem* line) {
+bool NoteTree::isHiddenLook(const QTreeWidgetItem* line)
+{
     return line && line->font(TitleColumn).italic() && kindOf(line) == Kind::Note;
 }
 
-QTreeWidgetItem* NoteTree::addRoot(const QString& name) {
+QTreeWidgetItem* NoteTree::addRoot(const QString& name)
+{
     m_root = makeLine(name, QStringLiteral("-1"));
     setLook(m_root, Look::BookLine);
     m_tree->addTopLevelItem(m_root);
     return m_root;
 }
 
-QTreeWidgetItem* NoteTree::addBook(const QString& name) {
+QTreeWidgetItem* NoteTree::addBook(const QString& name)
+{
     QTreeWidgetItem* book = makeLine(name, QStringLiteral("0"));
     // The line's text is what the user sees and edits; the directory name stays with the line
     // until a rename of the directory succeeds.
@@ -94,14 +103,16 @@ QTreeWidgetItem* NoteTree::addBook(const QString& name) {
     return book;
 }
 
-QTreeWidgetItem* NoteTree::addNoteLine(QTreeWidgetItem* book, int slot, const QString& text) {
+QTreeWidgetItem* NoteTree::addNoteLine(QTreeWidgetItem* book, int slot, const QString& text)
+{
     QTreeWidgetItem* line = makeLine(text, QString::number(slot));
     setLook(line, Look::ShownNote);
     book->addChild(line);
     return line;
 }
 
-QTreeWidgetItem* NoteTree::addClosedLine(QTreeWidgetItem* book, const QString& text, const QString& path) {
+QTreeWidgetItem* NoteTree::addClosedLine(QTreeWidgetItem* book, const QString& text, const QString& path)
+{
     QTreeWidgetItem* line = makeLine(text, QStringLiteral("-2"));
     line->setText(ClosedFileColumn, path);
     setLook(line, Look::ClosedNote);
@@ -109,7 +120,8 @@ QTreeWidgetItem* NoteTree::addClosedLine(QTreeWidgetItem* book, const QString& t
     return line;
 }
 
-QTreeWidgetItem* NoteTree::findBook(const QString& name) const {
+QTreeWidgetItem* NoteTree::findBook(const QString& name) const
+{
     for (int i = 0; m_root && i < m_root->childCount(); ++i) {
         if (m_root->child(i)->text(TitleColumn) == name)
             return m_root->child(i);
@@ -117,23 +129,28 @@ QTreeWidgetItem* NoteTree::findBook(const QString& name) const {
     return nullptr;
 }
 
-QTreeWidgetItem* NoteTree::firstBook() const {
+QTreeWidgetItem* NoteTree::firstBook() const
+{
     return m_root && m_root->childCount() > 0 ? m_root->child(0) : nullptr;
 }
 
-int NoteTree::bookCount() const {
+int NoteTree::bookCount() const
+{
     return m_root ? m_root->childCount() : 0;
 }
 
-QTreeWidgetItem* NoteTree::selected() const {
+QTreeWidgetItem* NoteTree::selected() const
+{
     return m_tree->currentItem();
 }
 
-void NoteTree::select(QTreeWidgetItem* line) {
+void NoteTree::select(QTreeWidgetItem* line)
+{
     m_tree->setCurrentItem(line);
 }
 
-void NoteTree::setBackground(int bgrColor) {
+void NoteTree::setBackground(int bgrColor)
+{
     m_background = bgrColor;
     QPalette palette = m_tree->palette();
     palette.setColor(QPalette::Base, BgrColor::toQColor(bgrColor));

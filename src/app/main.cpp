@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QSessionManager>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     // The program places its own windows, which a Wayland compositor does not allow.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") == "wayland")
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -15,7 +15,8 @@
 namespace {
 int g_plimmedHeight = 2 * TPlimNoteForm::kFrameWidth + TPlimNoteForm::kTitleBarHeight;
 
-QIcon hideGlyph() {
+QIcon hideGlyph()
+{
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -30,7 +31,8 @@ QIcon hideGlyph() {
 
 TPlimNoteForm::TPlimNoteForm(int slot, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , m_slot(slot) {
+    , m_slot(slot)
+{
     setObjectName(QStringLiteral("Anote"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildLayout();
@@ -42,7 +44,8 @@ TPlimNoteForm::TPlimNoteForm(int slot, QWidget* parent)
 
 TPlimNoteForm::~TPlimNoteForm() = default;
 
-void TPlimNoteForm::buildLayout() {
+void TPlimNoteForm::buildLayout()
+{
     QPalette framePalette = palette();
     framePalette.setColor(QPalette::Window, Qt::black);
     setPalette(framePalette);
@@ -92,7 +95,8 @@ void TPlimNoteForm::buildLayout() {
     connect(m_editor, &QTextEdit::textChanged, this, [this] { m_dirty = true; });
 }
 
-void TPlimNoteForm::layoutChildren() {
+void TPlimNoteForm::layoutChildren()
+{
     const int inner = width() - 2 * kFrameWidth;
     m_titleBar->setGeometry(kFrameWidth, kFrameWidth, inner, kTitleBarHeight);
     m_separator->setGeometry(kFrameWidth, kFrameWidth + kTitleBarHeight, inner, 2);
@@ -103,12 +107,14 @@ void TPlimNoteForm::layoutChildren() {
     m_editor->setGeometry(kFrameWidth, editorTop, inner, std::max(0, height() - kFrameWidth - editorTop));
 }
 
-QString TPlimNoteForm::titleBarHintSuffix() {
+QString TPlimNoteForm::titleBarHintSuffix()
+{
     return QStringLiteral(
         "\r\n\r\nDrag to Move\r\nDouble-Click to toggle Plim / UnPlim\r\nRight-Click anywhere for Menu");
 }
 
-void TPlimNoteForm::setMyTitle(const QString& title) {
+void TPlimNoteForm::setMyTitle(const QString& title)
+{
     m_record.MyTitle = title;
     m_titleBar->setText(QLatin1Char(' ') + title);
     // Task switchers and accessibility tools name the window by its title.
@@ -117,7 +123,8 @@ void TPlimNoteForm::setMyTitle(const QString& title) {
     emit titleChanged(m_slot);
 }
 
-void TPlimNoteForm::setNoteColor(int color) {
+void TPlimNoteForm::setNoteColor(int color)
+{
     m_record.color = color;
     const QColor background = BgrColor::toQColor(color);
     const QColor text = BgrColor::toQColor(NoteFileNames::ContrastColor(color));
@@ -132,19 +139,23 @@ void TPlimNoteForm::setNoteColor(int color) {
     m_editor->setPalette(editorPalette);
 }
 
-int TPlimNoteForm::plimmedHeight() {
+int TPlimNoteForm::plimmedHeight()
+{
     return g_plimmedHeight;
 }
 
-void TPlimNoteForm::setPlimmedHeight(int height) {
+void TPlimNoteForm::setPlimmedHeight(int height)
+{
     g_plimmedHeight = height;
 }
 
-int TPlimNoteForm::collapsedHeightOfThisWindow() const {
+int TPlimNoteForm::collapsedHeightOfThisWindow() const
+{
     return 2 * kFrameWidth + m_titleBar->height();
 }
 
-void TPlimNoteForm::applyRecord() {
+void TPlimNoteForm::applyRecord()
+{
     setNoteColor(m_record.color);
     m_editor->setLineWrapMode(m_record.wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     setGeometry(m_record.geometry);
@@ -159,14 +170,16 @@ void TPlimNoteForm::applyRecord() {
         hideNote();
 }
 
-void TPlimNoteForm::captureWindowState() {
+void TPlimNoteForm::captureWindowState()
+{
     m_record.geometry = geometry();
     m_cleanGeometry = geometry();
     m_record.visible = isVisible();
     m_record.wordWrap = m_editor->lineWrapMode() != QTextEdit::NoWrap;
 }
 
-void TPlimNoteForm::togglePlim() {
+void TPlimNoteForm::togglePlim()
+{
     emit activated(m_slot);
     m_dirty = true;
     if (m_record.PlimOn) {
@@ -180,35 +193,41 @@ void TPlimNoteForm::togglePlim() {
     }
 }
 
-void TPlimNoteForm::hideNote() {
+void TPlimNoteForm::hideNote()
+{
     hide();
     m_record.visible = false;
     emit visibilityChanged(m_slot, false);
 }
 
-void TPlimNoteForm::showNote() {
+void TPlimNoteForm::showNote()
+{
     show();
     m_record.visible = true;
     emit visibilityChanged(m_slot, true);
 }
 
-void TPlimNoteForm::resizeEvent(QResizeEvent* event) {
+void TPlimNoteForm::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     applyResizeRule();
     layoutChildren();
 }
 
-void TPlimNoteForm::moveEvent(QMoveEvent* event) {
+void TPlimNoteForm::moveEvent(QMoveEvent* event)
+{
     QWidget::moveEvent(event);
     markGeometryChange();
 }
 
-void TPlimNoteForm::markGeometryChange() {
+void TPlimNoteForm::markGeometryChange()
+{
     if (geometry() != m_cleanGeometry)
         m_dirty = true;
 }
 
-void TPlimNoteForm::applyResizeRule() {
+void TPlimNoteForm::applyResizeRule()
+{
     if (m_inResizeRule)
         return;
     m_inResizeRule = true;
@@ -226,7 +245,8 @@ void TPlimNoteForm::applyResizeRule() {
     m_inResizeRule = false;
 }
 
-bool TPlimNoteForm::eventFilter(QObject* watched, QEvent* event) {
+bool TPlimNoteForm::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_titleBar)
         return handleTitleBarMouse(event);
     if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -234,7 +254,8 @@ bool TPlimNoteForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TPlimNoteForm::handleTitleBarMouse(QEvent* event) {
+bool TPlimNoteForm::handleTitleBarMouse(QEvent* event)
+{
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -268,19 +289,22 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event) {
     }
 }
 
-QString Anote::bookName() const {
+QString Anote::bookName() const
+{
     if (!MyTreeItem || !MyTreeItem->parent())
         return QString();
     return MyTreeItem->parent()->data(0, Qt::UserRole).toString();
 }
 
-void Anote::refreshTitleBarHint() {
+void Anote::refreshTitleBarHint()
+{
     const QString book = MyTreeItem && MyTreeItem->parent() ? MyTreeItem->parent()->text(0) : QString();
     QString hint = QStringLiteral("Book: \"") + book + u'"' + titleBarHintSuffix();
     TitleBar()->setToolTip(hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void Anote::updateTreeLine() {
+void Anote::updateTreeLine()
+{
     if (MyTreeItem)
         MyTreeItem->setText(0, NoteFileNames::lineTextForTitle(MyTitle()));
     refreshTitleBarHint();

@@ -5,7 +5,8 @@
 #include <QProcess>
 #include <QUrl>
 
-bool DesktopShell::open(const QString& target) {
+bool DesktopShell::open(const QString& target)
+{
     if (target.isEmpty())
         return false;
     const QFileInfo file(target);

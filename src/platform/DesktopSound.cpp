@@ -6,9 +6,11 @@
 
 DesktopSound::DesktopSound(QObject* parent)
     : QObject(parent)
-    , m_effect(new QSoundEffect(this)) {}
+    , m_effect(new QSoundEffect(this))
+{}
 
-void DesktopSound::play(const QString& path) {
+void DesktopSound::play(const QString& path)
+{
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     m_effect->stop();
@@ -16,6 +18,7 @@ void DesktopSound::play(const QString& path) {
     m_effect->play();
 }
 
-void DesktopSound::stop() {
+void DesktopSound::stop()
+{
     m_effect->stop();
 }

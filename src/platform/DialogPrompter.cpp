@@ -11,14 +11,16 @@
 
 namespace {
 
-QString screenText(QString text) {
+QString screenText(QString text)
+{
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
 QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QString& directory,
-                            const QStringList& filters, int initialFilter) {
+                            const QStringList& filters, int initialFilter)
+{
     auto* dialog = new QFileDialog(owner, caption, directory);
     const QStringList qtFilters = DialogPrompter::qtFilters(filters);
     dialog->setNameFilters(qtFilters);
@@ -29,7 +31,8 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QStrin
 
 } // namespace
 
-QStringList DialogPrompter::qtFilters(const QStringList& filters) {
+QStringList DialogPrompter::qtFilters(const QStringList& filters)
+{
     QStringList result;
     for (const QString& filter : filters) {
         const int bar = filter.indexOf(QLatin1Char('|'));
@@ -41,17 +44,20 @@ QStringList DialogPrompter::qtFilters(const QStringList& filters) {
     return result;
 }
 
-void DialogPrompter::message(const QString& caption, const QString& text) {
+void DialogPrompter::message(const QString& caption, const QString& text)
+{
     QMessageBox::information(m_owner, caption, screenText(text));
 }
 
-bool DialogPrompter::question(const QString& caption, const QString& text) {
+bool DialogPrompter::question(const QString& caption, const QString& text)
+{
     return QMessageBox::question(m_owner, caption, screenText(text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompter::inputText(const QString& caption, const QString& prompt,
-                                                 const QString& defaultText) {
+                                                 const QString& defaultText)
+{
     bool ok = false;
     const QString answer =
         QInputDialog::getText(m_owner, caption, screenText(prompt), QLineEdit::Normal, defaultText, &ok);
@@ -61,7 +67,8 @@ std::optional<QString> DialogPrompter::inputText(const QString& caption, const Q
 }
 
 QString DialogPrompter::openFileName(const QString& caption, const QString& directory, const QStringList& filters,
-                                     int initialFilter) {
+                                     int initialFilter)
+{
     QFileDialog* dialog = makeFileDialog(m_owner, caption, directory, filters, initialFilter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -71,7 +78,8 @@ QString DialogPrompter::openFileName(const QString& caption, const QString& dire
 }
 
 QString DialogPrompter::saveFileName(const QString& caption, const QString& directory, const QString& proposedName,
-                                     const QStringList& filters, int initialFilter) {
+                                     const QStringList& filters, int initialFilter)
+{
     QFileDialog* dialog = makeFileDialog(m_owner, caption, directory, filters, initialFilter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(proposedName);
@@ -80,7 +88,8 @@ QString DialogPrompter::saveFileName(const QString& caption, const QString& dire
     return chosen;
 }
 
-std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customColors) {
+std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customColors)
+{
     for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
         QColorDialog::setCustomColor(i, BgrColor::toQColor(customColors.at(i)));
     const QColor chosen = QColorDialog::getColor(BgrColor::toQColor(initial), m_owner);
@@ -91,7 +100,8 @@ std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customCo
     return BgrColor::fromQColor(chosen);
 }
 
-std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor&) {
+std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor&)
+{
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, m_owner);
     if (!ok)
@@ -99,6 +109,7 @@ std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor&) {
     return font;
 }
 
-void DialogPrompter::beep() {
+void DialogPrompter::beep()
+{
     QApplication::beep();
 }

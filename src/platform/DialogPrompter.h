@@ -8,7 +8,8 @@ class QWidget;
 class DialogPrompter final : public Prompter {
 public:
     explicit DialogPrompter(QWidget* owner = nullptr)
-        : m_owner(owner) {}
+        : m_owner(owner)
+    {}
 
     void message(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;

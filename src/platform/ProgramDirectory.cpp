@@ -6,7 +6,8 @@
 
 namespace ProgramDirectory {
 
-QString resolve(const QString& executableDirectory) {
+QString resolve(const QString& executableDirectory)
+{
     const QString home = qEnvironmentVariable("PLIMNOTES_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(QDir(home).absolutePath());
@@ -16,7 +17,8 @@ QString resolve(const QString& executableDirectory) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/plimnotes");
 }
 
-QString findAsset(const QString& programDirectory, const QString& relativePath) {
+QString findAsset(const QString& programDirectory, const QString& relativePath)
+{
     const QString beside = programDirectory + QLatin1Char('/') + relativePath;
     if (QFileInfo::exists(beside))
         return beside;

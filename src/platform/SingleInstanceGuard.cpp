@@ -12,17 +12,20 @@ constexpr int kConnectWaitMs = 1000;
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& programDirectory, QObject* parent)
     : QObject(parent)
-    , m_name(serverName(programDirectory)) {}
+    , m_name(serverName(programDirectory))
+{}
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-QString SingleInstanceGuard::serverName(const QString& programDirectory) {
+QString SingleInstanceGuard::serverName(const QString& programDirectory)
+{
     const QByteArray key = (QDir::homePath() + QLatin1Char('|') + QDir::cleanPath(programDirectory)).toUtf8();
     return QStringLiteral("plimnotes-") +
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-bool SingleInstanceGuard::anotherCopyIsRunning() {
+bool SingleInstanceGuard::anotherCopyIsRunning()
+{
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (socket.waitForConnected(kConnectWaitMs)) {
@@ -43,7 +46,8 @@ bool SingleInstanceGuard::anotherCopyIsRunning() {
     return false;
 }
 
-void SingleInstanceGuard::acceptConnections() {
+void SingleInstanceGuard::acceptConnections()
+{
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
         connect(client, &QLocalSocket::readyRead, this, [this, client] {
             if (client->readAll().contains(kRaise.trimmed()))

@@ -6,28 +6,33 @@
 
 namespace {
 
-QString existingOrEmpty(const QString& path) {
+QString existingOrEmpty(const QString& path)
+{
     return QFileInfo::exists(path) ? path : QString();
 }
 
-QString soundPreference(const SettingsStore& store, const QString& name, const QString& defaultPath) {
+QString soundPreference(const SettingsStore& store, const QString& name, const QString& defaultPath)
+{
     return existingOrEmpty(store.readString(name, defaultPath));
 }
 
 } // namespace
 
-void NewNoteLook::setFontStyle(const QString& style) {
+void NewNoteLook::setFontStyle(const QString& style)
+{
     bold = style.size() > 0 && style.at(0) == QLatin1Char('B');
     italic = style.size() > 1 && style.at(1) == QLatin1Char('I');
     underline = style.size() > 2 && style.at(2) == QLatin1Char('U');
 }
 
-QString NewNoteLook::fontStyle() const {
+QString NewNoteLook::fontStyle() const
+{
     return QString(bold ? QLatin1Char('B') : QLatin1Char('-')) + (italic ? QLatin1Char('I') : QLatin1Char('-')) +
            (underline ? QLatin1Char('U') : QLatin1Char('-'));
 }
 
-void Preferences::loadAtCreate(const SettingsStore& store, const QString& programDirectory) {
+void Preferences::loadAtCreate(const SettingsStore& store, const QString& programDirectory)
+{
     Warn = store.readBool(QStringLiteral("Warn"), Warn);
     Wrap = store.readBool(QStringLiteral("Wrap"), Wrap);
     MenuWide = store.readBool(QStringLiteral("MenuWide"), MenuWide);
@@ -51,7 +56,8 @@ void Preferences::loadAtCreate(const SettingsStore& store, const QString& progra
     TypeSound = soundPreference(store, QStringLiteral("TypeSound"), wavDirectory + QStringLiteral("TYPING.wav"));
 }
 
-void Preferences::loadAtFirstShow(const SettingsStore& store) {
+void Preferences::loadAtFirstShow(const SettingsStore& store)
+{
     look.DefColor = store.readInteger(QStringLiteral("DefColor"), look.DefColor);
     look.FontName = store.readString(QStringLiteral("FontName"), look.FontName);
     look.FontSize = store.readInteger(QStringLiteral("FontSize"), look.FontSize);

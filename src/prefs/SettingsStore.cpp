@@ -7,7 +7,8 @@
 namespace {
 const QString kGroup = QStringLiteral("Prefs");
 
-QString defaultIniPath() {
+QString defaultIniPath()
+{
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/plimnotes/Prefs.ini");
 }
@@ -20,29 +21,33 @@ SettingsStore::SettingsStore()
 #else
     : SettingsStore(defaultIniPath())
 #endif
-{
-}
+{}
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
 }
 
-bool SettingsStore::isWritable() const {
+bool SettingsStore::isWritable() const
+{
     return m_settings->isWritable();
 }
 
-bool SettingsStore::contains(const QString& name) const {
+bool SettingsStore::contains(const QString& name) const
+{
     return m_settings->contains(kGroup + QLatin1Char('/') + name);
 }
 
-QString SettingsStore::readString(const QString& name, const QString& fallback) const {
+QString SettingsStore::readString(const QString& name, const QString& fallback) const
+{
     if (!contains(name))
         return fallback;
     return m_settings->value(kGroup + QLatin1Char('/') + name).toString();
 }
 
-int SettingsStore::readInteger(const QString& name, int fallback) const {
+int SettingsStore::readInteger(const QString& name, int fallback) const
+{
     if (!contains(name))
         return fallback;
     bool ok = false;
@@ -50,33 +55,40 @@ int SettingsStore::readInteger(const QString& name, int fallback) const {
     return ok ? value : fallback;
 }
 
-bool SettingsStore::readBool(const QString& name, bool fallback) const {
+bool SettingsStore::readBool(const QString& name, bool fallback) const
+{
     if (!contains(name))
         return fallback;
     return readInteger(name, fallback ? 1 : 0) != 0;
 }
 
-void SettingsStore::writeString(const QString& name, const QString& value) {
+void SettingsStore::writeString(const QString& name, const QString& value)
+{
     m_settings->setValue(kGroup + QLatin1Char('/') + name, value);
 }
 
-void SettingsStore::writeInteger(const QString& name, int value) {
+void SettingsStore::writeInteger(const QString& name, int value)
+{
     m_settings->setValue(kGroup + QLatin1Char('/') + name, value);
 }
 
-void SettingsStore::writeBool(const QString& name, bool value) {
+void SettingsStore::writeBool(const QString& name, bool value)
+{
     writeInteger(name, value ? 1 : 0);
 }
 
-void SettingsStore::remove(const QString& name) {
+void SettingsStore::remove(const QString& name)
+{
     m_settings->remove(kGroup + QLatin1Char('/') + name);
 }
 
-bool SettingsStore::sync() {
+bool SettingsStore::sync()
+{
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
 
-QString SettingsStore::location() const {
+QString SettingsStore::location() const
+{
     return m_settings->fileName();
 }

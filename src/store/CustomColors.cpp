@@ -4,22 +4,26 @@
 
 #include <QFile>
 
-CustomColors::CustomColors() {
+CustomColors::CustomColors()
+{
     const int designed[] = {0xFFF5C1, 0xEBEAFF, 0xBFFFC6, 0xBFFCFF};
     for (int i = 0; i < kCount; ++i)
         m_colors.append(designed[(i / 2) % 4]);
 }
 
-void CustomColors::setColors(const QList<int>& colors) {
+void CustomColors::setColors(const QList<int>& colors)
+{
     for (int i = 0; i < kCount && i < colors.size(); ++i)
         m_colors[i] = colors.at(i);
 }
 
-QString CustomColors::entryName(int index) {
+QString CustomColors::entryName(int index)
+{
     return QStringLiteral("Color") + QChar(u'A' + index);
 }
 
-void CustomColors::read(const QByteArray& text) {
+void CustomColors::read(const QByteArray& text)
+{
     QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i < kCount && i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
@@ -33,7 +37,8 @@ void CustomColors::read(const QByteArray& text) {
     }
 }
 
-bool CustomColors::readFile(const QString& path) {
+bool CustomColors::readFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -41,7 +46,8 @@ bool CustomColors::readFile(const QString& path) {
     return true;
 }
 
-QByteArray CustomColors::write() const {
+QByteArray CustomColors::write() const
+{
     QByteArray text;
     for (int i = 0; i < kCount; ++i) {
         text += entryName(i).toLatin1() + '=' +
@@ -50,6 +56,7 @@ QByteArray CustomColors::write() const {
     return text;
 }
 
-bool CustomColors::writeFile(const QString& path, QString* error) const {
+bool CustomColors::writeFile(const QString& path, QString* error) const
+{
     return SafeFile::write(path, write(), error);
 }

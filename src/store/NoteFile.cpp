@@ -15,15 +15,18 @@ namespace {
 const QString kFuture = QStringLiteral("<future>");
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
-QString boolText(bool value) {
+QString boolText(bool value)
+{
     return value ? QStringLiteral("T") : QStringLiteral("F");
 }
 
-bool startsWithT(const QString& line) {
+bool startsWithT(const QString& line)
+{
     return line.startsWith(QLatin1Char('T'));
 }
 
-bool toInt(const QString& text, int* value) {
+bool toInt(const QString& text, int* value)
+{
     bool ok = false;
     const int parsed = text.trimmed().toInt(&ok);
     if (ok)
@@ -33,20 +36,23 @@ bool toInt(const QString& text, int* value) {
 
 // Two-digit years would read back in the wrong century, and time-zone names do not parse;
 // the locale's own order and separators are kept.
-QString shortDateFormat() {
+QString shortDateFormat()
+{
     QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;
 }
 
-QString longTimeFormat() {
+QString longTimeFormat()
+{
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return format.trimmed();
 }
 
-bool applyStackRecord(const QString& line, NoteRecord& record) {
+bool applyStackRecord(const QString& line, NoteRecord& record)
+{
     if (line == kFuture || line.size() != 13)
         return true;
     int width = 0;
@@ -61,7 +67,8 @@ bool applyStackRecord(const QString& line, NoteRecord& record) {
     return true;
 }
 
-void applyPicture(const QString& line, NoteRecord& record) {
+void applyPicture(const QString& line, NoteRecord& record)
+{
     if (line == kFuture)
         return;
     const QString trimmed = line.trimmed();
@@ -71,7 +78,8 @@ void applyPicture(const QString& line, NoteRecord& record) {
 }
 
 // Applies one trailer line; false when its value does not convert.
-bool applyLine(int lineNumber, const QString& line, NoteRecord& record) {
+bool applyLine(int lineNumber, const QString& line, NoteRecord& record)
+{
     AlarmFields& alarm = record.alarm;
     switch (lineNumber) {
     case 2:
@@ -165,25 +173,29 @@ bool applyLine(int lineNumber, const QString& line, NoteRecord& record) {
 
 } // namespace
 
-QByteArray encode(const QString& text) {
+QByteArray encode(const QString& text)
+{
     QStringEncoder encoder("windows-1252");
     if (!encoder.isValid())
         return text.toLatin1();
     return encoder.encode(text);
 }
 
-QString decode(const QByteArray& bytes) {
+QString decode(const QByteArray& bytes)
+{
     QStringDecoder decoder("windows-1252");
     if (!decoder.isValid())
         return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
 }
 
-QByteArray markerLine() {
+QByteArray markerLine()
+{
     return QByteArrayLiteral("\xB7\xB7Plim Notes ") + QByteArrayLiteral(PLIM_VERSION_TEXT);
 }
 
-Parts split(const QByteArray& bytes) {
+Parts split(const QByteArray& bytes)
+{
     Parts parts;
     qsizetype lineStart = 0;
     while (lineStart < bytes.size()) {
@@ -210,7 +222,8 @@ Parts split(const QByteArray& bytes) {
     return parts;
 }
 
-int applyTrailer(const QStringList& lines, NoteRecord& record) {
+int applyTrailer(const QStringList& lines, NoteRecord& record)
+{
     int lastApplied = 1;
     for (int lineNumber = 2; lineNumber <= 27; ++lineNumber) {
         const int index = lineNumber - 2;
@@ -222,14 +235,16 @@ int applyTrailer(const QStringList& lines, NoteRecord& record) {
     return lastApplied;
 }
 
-QString stackRecord(const NoteRecord& record) {
+QString stackRecord(const NoteRecord& record)
+{
     return boolText(record.Stacked) + QStringLiteral("%1%2%3")
                                           .arg(record.PW, 4, 10, QLatin1Char(' '))
                                           .arg(record.PX, 4, 10, QLatin1Char(' '))
                                           .arg(record.PY, 4, 10, QLatin1Char(' '));
 }
 
-QStringList trailerLines(const NoteRecord& record, const QString& target) {
+QStringList trailerLines(const NoteRecord& record, const QString& target)
+{
     const AlarmFields& alarm = record.alarm;
     return {
         record.MyTitle,
@@ -261,7 +276,8 @@ QStringList trailerLines(const NoteRecord& record, const QString& target) {
     };
 }
 
-QByteArray compose(const QByteArray& rtfBody, const NoteRecord& record, const QString& target) {
+QByteArray compose(const QByteArray& rtfBody, const NoteRecord& record, const QString& target)
+{
     QByteArray bytes = rtfBody;
     bytes += kCrLf + markerLine() + kCrLf;
     for (const QString& line : trailerLines(record, target)) {
@@ -273,22 +289,26 @@ QByteArray compose(const QByteArray& rtfBody, const NoteRecord& record, const QS
     return bytes;
 }
 
-QString formatAlarmDate(DayCount value) {
+QString formatAlarmDate(DayCount value)
+{
     return QLocale::system().toString(DayCounts::toDate(value), shortDateFormat());
 }
 
-QString formatAlarmTime(DayCount value) {
+QString formatAlarmTime(DayCount value)
+{
     return QLocale::system().toString(DayCounts::toTime(value), longTimeFormat());
 }
 
-QString formatAlarmDateTime(DayCount value) {
+QString formatAlarmDateTime(DayCount value)
+{
     const QTime time = DayCounts::toTime(value);
     if (time == QTime(0, 0))
         return formatAlarmDate(value);
     return formatAlarmDate(value) + QLatin1Char(' ') + formatAlarmTime(value);
 }
 
-bool parseAlarmDate(const QString& text, DayCount* value) {
+bool parseAlarmDate(const QString& text, DayCount* value)
+{
     const QDate date = QLocale::system().toDate(text.trimmed(), shortDateFormat());
     if (!date.isValid())
         return false;
@@ -296,7 +316,8 @@ bool parseAlarmDate(const QString& text, DayCount* value) {
     return true;
 }
 
-bool parseAlarmTime(const QString& text, DayCount* value) {
+bool parseAlarmTime(const QString& text, DayCount* value)
+{
     const QTime time = QLocale::system().toTime(text.trimmed(), longTimeFormat());
     if (!time.isValid())
         return false;
@@ -304,7 +325,8 @@ bool parseAlarmTime(const QString& text, DayCount* value) {
     return true;
 }
 
-bool parseAlarmDateTime(const QString& text, DayCount* value) {
+bool parseAlarmDateTime(const QString& text, DayCount* value)
+{
     const QString trimmed = text.trimmed();
     const QDateTime dateTime =
         QLocale::system().toDateTime(trimmed, shortDateFormat() + QLatin1Char(' ') + longTimeFormat());

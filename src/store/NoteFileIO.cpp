@@ -15,13 +15,15 @@ namespace NoteFileIO {
 
 namespace {
 
-bool isExtension(const QString& path, const char* extension) {
+bool isExtension(const QString& path, const char* extension)
+{
     return NotebookStore::hasExtension(path, QLatin1String(extension));
 }
 
 } // namespace
 
-QString decodeTextFile(const QByteArray& bytes) {
+QString decodeTextFile(const QByteArray& bytes)
+{
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -29,7 +31,8 @@ QString decodeTextFile(const QByteArray& bytes) {
     return NoteFile::decode(bytes);
 }
 
-LoadOutcome load(const QString& path, NoteRecord& record, QTextDocument* body) {
+LoadOutcome load(const QString& path, NoteRecord& record, QTextDocument* body)
+{
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return LoadOutcome::Missing;
@@ -56,11 +59,13 @@ LoadOutcome load(const QString& path, NoteRecord& record, QTextDocument* body) {
     return LoadOutcome::Loaded;
 }
 
-bool save(const QString& path, const NoteRecord& record, const QTextDocument& body, QString* error) {
+bool save(const QString& path, const NoteRecord& record, const QTextDocument& body, QString* error)
+{
     return SafeFile::write(path, NoteFile::compose(RtfWriter::write(body), record, path), error);
 }
 
-bool exportTo(const QString& path, const NoteRecord& record, const QTextDocument& body, QString* error) {
+bool exportTo(const QString& path, const NoteRecord& record, const QTextDocument& body, QString* error)
+{
     if (isExtension(path, ".PN2"))
         return save(path, record, body, error);
     if (isExtension(path, ".TXT")) {

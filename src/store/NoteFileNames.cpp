@@ -2,7 +2,8 @@
 
 namespace NoteFileNames {
 
-QString CleanFileName(const QString& text) {
+QString CleanFileName(const QString& text)
+{
     static const QString forbidden = QStringLiteral(":|'/*?\"<>,.");
     QString cleaned = text;
     for (QChar& c : cleaned) {
@@ -12,18 +13,21 @@ QString CleanFileName(const QString& text) {
     return cleaned;
 }
 
-int ContrastColor(int color) {
+int ContrastColor(int color)
+{
     const int red = color & 0xFF;
     const int green = (color >> 8) & 0xFF;
     const int blue = (color >> 16) & 0xFF;
     return red + green + blue < 445 ? 0xFFFFFF : 0;
 }
 
-QString lineTextForTitle(const QString& title) {
+QString lineTextForTitle(const QString& title)
+{
     return title.isEmpty() ? QStringLiteral("<no title>") : title;
 }
 
-QString titleFromFileName(const QString& fileName) {
+QString titleFromFileName(const QString& fileName)
+{
     const int separator = fileName.indexOf(QStringLiteral("__"));
     const QString title = separator < 0 ? fileName : fileName.left(separator);
     return lineTextForTitle(title);

@@ -10,25 +10,31 @@ const QString kRootName = QStringLiteral("NoteBooks");
 }
 
 NotebookStore::NotebookStore(const QString& programDirectory)
-    : m_programDirectory(QDir::cleanPath(programDirectory)) {}
+    : m_programDirectory(QDir::cleanPath(programDirectory))
+{}
 
-QString NotebookStore::rootPath() const {
+QString NotebookStore::rootPath() const
+{
     return m_programDirectory + QLatin1Char('/') + kRootName;
 }
 
-QString NotebookStore::bookDirectory(const QString& book) const {
+QString NotebookStore::bookDirectory(const QString& book) const
+{
     return rootPath() + QLatin1Char('/') + book;
 }
 
-bool NotebookStore::ensureRoot() const {
+bool NotebookStore::ensureRoot() const
+{
     return QDir().mkpath(rootPath());
 }
 
-QStringList NotebookStore::books() const {
+QStringList NotebookStore::books() const
+{
     return QDir(rootPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
 }
 
-QStringList NotebookStore::noteFiles(const QString& book, const QString& extension) const {
+QStringList NotebookStore::noteFiles(const QString& book, const QString& extension) const
+{
     QStringList paths;
     const QDir directory(bookDirectory(book));
     const QStringList names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
@@ -39,21 +45,25 @@ QStringList NotebookStore::noteFiles(const QString& book, const QString& extensi
     return paths;
 }
 
-QStringList NotebookStore::openNoteFiles(const QString& book) const {
+QStringList NotebookStore::openNoteFiles(const QString& book) const
+{
     return noteFiles(book, QStringLiteral(".PN2"));
 }
 
-QStringList NotebookStore::closedNoteFiles(const QString& book) const {
+QStringList NotebookStore::closedNoteFiles(const QString& book) const
+{
     return noteFiles(book, QStringLiteral(".PND"));
 }
 
-bool NotebookStore::isValidBookName(const QString& name) {
+bool NotebookStore::isValidBookName(const QString& name)
+{
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-NotebookStore::BookResult NotebookStore::createBook(const QString& name) const {
+NotebookStore::BookResult NotebookStore::createBook(const QString& name) const
+{
     if (!isValidBookName(name))
         return BookResult::InvalidName;
     const QString directory = bookDirectory(name);
@@ -62,7 +72,8 @@ NotebookStore::BookResult NotebookStore::createBook(const QString& name) const {
     return QDir().mkpath(directory) ? BookResult::Done : BookResult::Failed;
 }
 
-NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, const QString& newName) const {
+NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, const QString& newName) const
+{
     if (!isValidBookName(newName))
         return BookResult::InvalidName;
     const QString oldDirectory = bookDirectory(oldName);
@@ -84,12 +95,14 @@ NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, cons
     return QDir().rename(oldDirectory, bookDirectory(newName)) ? BookResult::Done : BookResult::Failed;
 }
 
-bool NotebookStore::removeBook(const QString& name) const {
+bool NotebookStore::removeBook(const QString& name) const
+{
     return QDir(rootPath()).rmdir(name);
 }
 
 QString NotebookStore::newNoteFileName(const QString& book, const QString& title, int windowNumber,
-                                       const QDateTime& when, const QString& currentFile) const {
+                                       const QDateTime& when, const QString& currentFile) const
+{
     const QString stem = bookDirectory(book) + QLatin1Char('/') +
                          NoteFileNames::CleanFileName(NoteFileNames::lineTextForTitle(title)) + QStringLiteral("__") +
                          QString::number(windowNumber) + when.toString(QStringLiteral("_MMddyy_HHmmss"));
@@ -99,10 +112,12 @@ QString NotebookStore::newNoteFileName(const QString& book, const QString& title
     return candidate;
 }
 
-QString NotebookStore::withExtension(const QString& path, const QString& extension) {
+QString NotebookStore::withExtension(const QString& path, const QString& extension)
+{
     return path.left(path.size() - 4) + extension;
 }
 
-bool NotebookStore::hasExtension(const QString& path, const QString& extension) {
+bool NotebookStore::hasExtension(const QString& path, const QString& extension)
+{
     return path.right(4).compare(extension, Qt::CaseInsensitive) == 0;
 }

@@ -4,7 +4,8 @@
 
 namespace SafeFile {
 
-bool write(const QString& path, const QByteArray& bytes, QString* error) {
+bool write(const QString& path, const QByteArray& bytes, QString* error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

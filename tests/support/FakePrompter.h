@@ -19,14 +19,17 @@ public:
     QQueue<QVariant> answers;
     int beeps = 0;
 
-    void message(const QString& caption, const QString& text) override {
+    void message(const QString& caption, const QString& text) override
+    {
         record(QStringLiteral("message"), caption, text);
     }
-    bool question(const QString& caption, const QString& text) override {
+    bool question(const QString& caption, const QString& text) override
+    {
         record(QStringLiteral("question"), caption, text);
         return answers.isEmpty() ? false : answers.dequeue().toBool();
     }
-    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString&) override {
+    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString&) override
+    {
         record(QStringLiteral("input"), caption, prompt);
         if (answers.isEmpty())
             return std::nullopt;
@@ -35,22 +38,26 @@ public:
             return std::nullopt;
         return answer.toString();
     }
-    QString openFileName(const QString& caption, const QString&, const QStringList&, int) override {
+    QString openFileName(const QString& caption, const QString&, const QStringList&, int) override
+    {
         record(QStringLiteral("open"), caption, {});
         return answers.isEmpty() ? QString() : answers.dequeue().toString();
     }
     QString saveFileName(const QString& caption, const QString&, const QString& proposedName, const QStringList&,
-                         int) override {
+                         int) override
+    {
         record(QStringLiteral("save"), caption, proposedName);
         return answers.isEmpty() ? QString() : answers.dequeue().toString();
     }
-    std::optional<int> chooseColor(int, QList<int>&) override {
+    std::optional<int> chooseColor(int, QList<int>&) override
+    {
         record(QStringLiteral("color"), {}, {});
         if (answers.isEmpty())
             return std::nullopt;
         return answers.dequeue().toInt();
     }
-    std::optional<QFont> chooseFont(const QFont&, QColor&) override {
+    std::optional<QFont> chooseFont(const QFont&, QColor&) override
+    {
         record(QStringLiteral("font"), {}, {});
         if (answers.isEmpty())
             return std::nullopt;
@@ -62,7 +69,8 @@ public:
     QString lastCaption() const { return shown.isEmpty() ? QString() : shown.last().caption; }
 
 private:
-    void record(const QString& kind, const QString& caption, const QString& text) {
+    void record(const QString& kind, const QString& caption, const QString& text)
+    {
         shown.append({kind, caption, text});
     }
 };

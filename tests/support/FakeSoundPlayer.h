@@ -9,7 +9,8 @@ class FakeSoundPlayer final : public SoundPlayer {
 public:
     QStringList played;
     int stops = 0;
-    void play(const QString& path) override {
+    void play(const QString& path) override
+    {
         if (!path.isEmpty())
             played.append(path);
     }

@@ -38,7 +38,8 @@ struct NoteListFixture {
 
     TNL& start()
     {
-        noteList = std::make_unique<TNL>(NoteListServices{home.path(), settings.get(), &prompter, &sound, &shell, &clock});
+        noteList =
+            std::make_unique<TNL>(NoteListServices{home.path(), settings.get(), &prompter, &sound, &shell, &clock});
         noteList->show();
         return *noteList;
     }

@@ -2,12 +2,12 @@
 #include "support/NoteListFixture.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QTreeWidgetItem>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -77,7 +77,8 @@ private slots:
         const QStringList after = fixture.noteFiles(QStringLiteral("Some notes"));
         QCOMPARE(after.size(), 3);
         QVERIFY(!after.contains(QFileInfo(oldFile).fileName()));
-        QCOMPARE(QSet<QString>(before.begin(), before.end()).intersect(QSet<QString>(after.begin(), after.end())).size(), 2);
+        QCOMPARE(
+            QSet<QString>(before.begin(), before.end()).intersect(QSet<QString>(after.begin(), after.end())).size(), 2);
     }
 
     void unreadableFilesAreReportedAndLeftAlone()

@@ -15,7 +15,8 @@ public:
     void setEnabled(bool enabled) override { m_enabled = enabled; }
     bool isEnabled() const override { return m_enabled; }
 
-    bool fire() {
+    bool fire()
+    {
         if (!m_enabled || m_interval <= 0)
             return false;
         emit timeout();
@@ -31,7 +32,8 @@ private:
 class RecordingShellOpener final : public ShellOpener {
 public:
     QStringList opened;
-    bool open(const QString& target) override {
+    bool open(const QString& target) override
+    {
         opened.append(target);
         return false;
     }

@@ -4,7 +4,8 @@
 
 namespace {
 
-DateFormatSettings fixedSettings() {
+DateFormatSettings fixedSettings()
+{
     DateFormatSettings s;
     s.dateSeparator = QStringLiteral("/");
     s.timeSeparator = QStringLiteral(":");
@@ -17,7 +18,8 @@ DateFormatSettings fixedSettings() {
     return s;
 }
 
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
@@ -26,7 +28,8 @@ QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 class TestDateFormatter : public QObject {
     Q_OBJECT
 private slots:
-    void format_data() {
+    void format_data()
+    {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("expected");
@@ -61,14 +64,16 @@ private slots:
         QTest::addRow("file name stamp") << "_mmddyy_hhnnss" << at(2012, 8, 26, 14, 30, 5) << "_082612_143005";
         QTest::addRow("empty pattern") << "" << dec8 << "";
     }
-    void format() {
+    void format()
+    {
         QFETCH(QString, pattern);
         QFETCH(QDateTime, when);
         QFETCH(QString, expected);
         QCOMPARE(DateFormatter(fixedSettings()).format(pattern, when), expected);
     }
 
-    void separatorsComeFromSettings() {
+    void separatorsComeFromSettings()
+    {
         DateFormatSettings s = fixedSettings();
         s.dateSeparator = QStringLiteral(".");
         s.timeSeparator = QStringLiteral("h");
@@ -76,13 +81,15 @@ private slots:
                  QStringLiteral("08.12.26 07h30"));
     }
 
-    void namedFormatsDoNotRecurseForever() {
+    void namedFormatsDoNotRecurseForever()
+    {
         DateFormatSettings s = fixedSettings();
         s.shortDateFormat = QStringLiteral("[ddddd]");
         QCOMPARE(DateFormatter(s).format(QStringLiteral("ddddd"), at(2026, 12, 8)), QStringLiteral("[]"));
     }
 
-    void settingsFromLocale_data() {
+    void settingsFromLocale_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("shortTime");
         QTest::addColumn<QString>("expectedDate");
@@ -101,7 +108,8 @@ private slots:
                                  << "08/12/2026"
                                  << "21:05:03";
     }
-    void settingsFromLocale() {
+    void settingsFromLocale()
+    {
         QFETCH(QString, locale);
         QFETCH(QString, shortTime);
         QFETCH(QString, expectedDate);
@@ -113,14 +121,16 @@ private slots:
         QCOMPARE(f.format(QStringLiteral("tt"), when), expectedTime);
     }
 
-    void qtFormatLiteralsAreQuoted() {
+    void qtFormatLiteralsAreQuoted()
+    {
         QCOMPARE(DateFormatSettings::fromQtFormat(QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")),
                  QStringLiteral("dddd, d \"de\" mmmm \"de\" yyyy"));
         QCOMPARE(DateFormatSettings::fromQtFormat(QStringLiteral("h 'o''clock' x")),
                  QStringLiteral("h \"o'clock\" \"x\""));
     }
 
-    void dayCounts_data() {
+    void dayCounts_data()
+    {
         QTest::addColumn<double>("value");
         QTest::addColumn<QDateTime>("when");
         QTest::addRow("epoch") << 0.0 << at(1899, 12, 30);
@@ -130,7 +140,8 @@ private slots:
         QTest::addRow("before the epoch") << -1.25 << at(1899, 12, 29, 6, 0);
         QTest::addRow("two days before") << -2.0 << at(1899, 12, 28);
     }
-    void dayCounts() {
+    void dayCounts()
+    {
         QFETCH(double, value);
         QFETCH(QDateTime, when);
         QCOMPARE(DayCounts::toDateTime(value), when);
@@ -139,7 +150,8 @@ private slots:
         QCOMPARE(DayCounts::toTime(value), when.time());
     }
 
-    void dayCountsRoundToTheMillisecond() {
+    void dayCountsRoundToTheMillisecond()
+    {
         // A time a hair before midnight is the next day, not 23:59:59.999... of this one.
         QCOMPARE(DayCounts::toDateTime(45658.0 - 1e-11), at(2025, 1, 1));
         QCOMPARE(DayCounts::toDateTime(-1.0 - (1.0 - 1e-11)), at(1899, 12, 30));

@@ -10,7 +10,8 @@ using namespace AlarmRules;
 
 namespace {
 
-DateFormatter fixedFormatter() {
+DateFormatter fixedFormatter()
+{
     DateFormatSettings s;
     s.longTimeFormat = QStringLiteral("h:nn:ss AM/PM");
     return DateFormatter(s);
@@ -19,15 +20,18 @@ DateFormatter fixedFormatter() {
 // 2026-12-07 is a Monday.
 const QDate monday(2026, 12, 7);
 
-QStringList names(const char* commaSeparated) {
+QStringList names(const char* commaSeparated)
+{
     return QString::fromLatin1(commaSeparated).split(QLatin1Char(','));
 }
 
-QDateTime on(const QDate& day, int h, int m, int s = 0) {
+QDateTime on(const QDate& day, int h, int m, int s = 0)
+{
     return QDateTime(day, QTime(h, m, s));
 }
 
-AlarmFields oneTime(const QDate& day, const QTime& time, int chk = 30, int snd = 5) {
+AlarmFields oneTime(const QDate& day, const QTime& time, int chk = 30, int snd = 5)
+{
     AlarmFields f;
     f.AlType = OneTime;
     f.AlDate = DayCounts::fromDate(day);
@@ -39,7 +43,8 @@ AlarmFields oneTime(const QDate& day, const QTime& time, int chk = 30, int snd =
     return f;
 }
 
-AlarmFields weekdays(const QString& days, const QTime& time) {
+AlarmFields weekdays(const QString& days, const QTime& time)
+{
     AlarmFields f;
     f.AlType = Weekdays;
     f.AlDays = days;
@@ -63,7 +68,8 @@ struct Rig {
     Rig(const AlarmFields& f, const QDateTime& start)
         : fields(f)
         , clock(start)
-        , alarm(fields, clock, sound, shell, dialogs, timer) {
+        , alarm(fields, clock, sound, shell, dialogs, timer)
+    {
         alarm.setFormatter(fixedFormatter());
         const auto log = [this](const char* name) { return [this, name] { events.append(QLatin1String(name)); }; };
         QObject::connect(&alarm, &NoteAlarm::revealProgram, log("reveal"));
@@ -78,7 +84,8 @@ struct Rig {
     }
 
     // Lets the timer's interval pass and fires it when it would fire.
-    bool tick() {
+    bool tick()
+    {
         clock.advanceSeconds(timer->interval() / 1000);
         return timer->fire();
     }
@@ -90,7 +97,8 @@ struct Rig {
 class TestNoteAlarm : public QObject {
     Q_OBJECT
 private slots:
-    void armForToday_data() {
+    void armForToday_data()
+    {
         QTest::addColumn<int>("type");
         QTest::addColumn<QDate>("alDate");
         QTest::addColumn<QString>("alDays");
@@ -118,7 +126,8 @@ private slots:
         QTest::addRow("short day string") << 3 << none << "01" << false << monday.addDays(5) << notToday << none;
         QTest::addRow("unknown type") << 7 << monday << "" << false << monday << notToday << monday;
     }
-    void armForToday() {
+    void armForToday()
+    {
         QFETCH(int, type);
         QFETCH(QDate, alDate);
         QFETCH(QString, alDays);
@@ -140,7 +149,8 @@ private slots:
             QCOMPARE(DayCounts::toDateTime(f.AlDateTime), QDateTime(today, QTime(15, 5)));
     }
 
-    void rearmWindow_data() {
+    void rearmWindow_data()
+    {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<bool>("acts");
         QTest::addRow("midnight") << QTime(0, 0) << true;
@@ -148,13 +158,15 @@ private slots:
         QTest::addRow("2 min 5 s") << QTime(0, 2, 5) << false;
         QTest::addRow("evening") << QTime(23, 59, 59) << false;
     }
-    void rearmWindow() {
+    void rearmWindow()
+    {
         QFETCH(QTime, time);
         QFETCH(bool, acts);
         QCOMPARE(AlarmRules::isRearmTime(time), acts);
     }
 
-    void hints_data() {
+    void hints_data()
+    {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("big");
         QTest::addColumn<QString>("hint");
@@ -170,14 +182,16 @@ private slots:
                                      << "This alarm has tripped \r\nIt started at 3:05:09 PM\r\n\r\nClick here to stop";
         QTest::addRow("tripped short") << int(HintKind::Tripped) << false << "Alarm tripped 3:05:09 PM, click to stop";
     }
-    void hints() {
+    void hints()
+    {
         QFETCH(int, kind);
         QFETCH(bool, big);
         QFETCH(QString, hint);
         QCOMPARE(hintText(HintKind(kind), DayCounts::fromTime(QTime(15, 5, 9)), big, fixedFormatter()), hint);
     }
 
-    void armingShowsTheTimeAndStartsChecking() {
+    void armingShowsTheTimeAndStartsChecking()
+    {
         Rig r(oneTime(monday, QTime(15, 5)), on(monday, 9, 0));
         r.alarm.CheckAlarm();
         QVERIFY(r.fields.AlForToday);
@@ -196,7 +210,8 @@ private slots:
         QVERIFY(r.timer->isEnabled());
     }
 
-    void notDueTodayEmptiesTheColumn() {
+    void notDueTodayEmptiesTheColumn()
+    {
         Rig r(oneTime(monday.addDays(1), QTime(15, 5)), on(monday, 9, 0));
         r.alarm.CheckAlarm();
         QVERIFY(!r.fields.AlForToday);
@@ -205,7 +220,8 @@ private slots:
         QCOMPARE(r.shown().columnText, QString());
     }
 
-    void pastTimeTodayTripsAtTheFirstCheckNotAtLoad() {
+    void pastTimeTodayTripsAtTheFirstCheckNotAtLoad()
+    {
         Rig r(oneTime(monday, QTime(8, 0)), on(monday, 9, 0));
         r.alarm.CheckAlarm();
         QVERIFY(!r.fields.AlGo);
@@ -215,7 +231,8 @@ private slots:
         QCOMPARE(r.sound.played, QStringList{QStringLiteral("/sounds/ALARM.WAV")});
     }
 
-    void waitsUntilItsTimeThenTripsAndRepeats() {
+    void waitsUntilItsTimeThenTripsAndRepeats()
+    {
         Rig r(oneTime(monday, QTime(9, 1), 30, 5), on(monday, 9, 0));
         r.alarm.CheckAlarm();
         QVERIFY(r.tick()); // 9:00:30
@@ -248,7 +265,8 @@ private slots:
         QCOMPARE(r.sound.played.size(), 3);
     }
 
-    void beepsWithoutASoundFile() {
+    void beepsWithoutASoundFile()
+    {
         AlarmFields f = oneTime(monday, QTime(9, 0));
         f.AlSoundFile.clear();
         Rig r(f, on(monday, 9, 0));
@@ -259,7 +277,8 @@ private slots:
         QVERIFY(r.sound.played.isEmpty());
     }
 
-    void stoppingForToday() {
+    void stoppingForToday()
+    {
         Rig r(oneTime(monday, QTime(15, 5)), on(monday, 15, 5));
         r.alarm.CheckAlarm();
         QVERIFY(r.tick());
@@ -281,7 +300,8 @@ private slots:
         QCOMPARE(r.shown().columnText, QStringLiteral("(3:05 PM)"));
     }
 
-    void stillWaitingAtMidnightIsPastDue() {
+    void stillWaitingAtMidnightIsPastDue()
+    {
         Rig r(oneTime(monday, QTime(23, 59, 50), 30), on(monday, 23, 59, 30));
         r.alarm.CheckAlarm();
         QVERIFY(r.tick()); // 00:00:00 on Tuesday
@@ -298,7 +318,8 @@ private slots:
                  QStringLiteral("Alarm is PAST DUE\r\nIt was set for 11:59:50 PM\r\n\r\nClick here to change"));
     }
 
-    void aLaterDayWaitsWithoutChecking() {
+    void aLaterDayWaitsWithoutChecking()
+    {
         // Only reachable by re-arming with a stale flag; the check then simply stops.
         AlarmFields f = oneTime(monday.addDays(1), QTime(9, 0));
         f.AlForToday = true;
@@ -309,7 +330,8 @@ private slots:
         QVERIFY(r.events.isEmpty());
     }
 
-    void programOnlyAlarmOpensItsFileAndStops() {
+    void programOnlyAlarmOpensItsFileAndStops()
+    {
         AlarmFields f = oneTime(monday, QTime(9, 0));
         f.AlEXEfile = QStringLiteral("/home/me/report.html");
         f.AlEXEonly = true;
@@ -327,7 +349,8 @@ private slots:
         QCOMPARE(r.shell.opened.size(), 1);
     }
 
-    void anOpenDialogHoldsTheAlarmBack() {
+    void anOpenDialogHoldsTheAlarmBack()
+    {
         Rig r(oneTime(monday, QTime(9, 0)), on(monday, 8, 59, 50));
         r.alarm.CheckAlarm();
         {
@@ -342,7 +365,8 @@ private slots:
         QVERIFY(r.fields.AlGo);
     }
 
-    void guardLowersTheCountOnEveryWayOut() {
+    void guardLowersTheCountOnEveryWayOut()
+    {
         OpenDialogCount count;
         {
             OpenDialogCount::Guard a(count);
@@ -361,7 +385,8 @@ private slots:
         QCOMPARE(count.value(), 0);
     }
 
-    void weekdayAlarmIsArmedOnChosenDaysAndAtMidnight() {
+    void weekdayAlarmIsArmedOnChosenDaysAndAtMidnight()
+    {
         const AlarmFields f = weekdays(QStringLiteral("0101000"), QTime(7, 30));
         Rig onMonday(f, on(monday, 6, 0));
         onMonday.alarm.CheckAlarm();
@@ -392,7 +417,8 @@ private slots:
         QCOMPARE(r.shown().columnText, QStringLiteral("7:30 AM"));
     }
 
-    void stoppedWeekdayAlarmWaitsForItsNextDay() {
+    void stoppedWeekdayAlarmWaitsForItsNextDay()
+    {
         Rig r(weekdays(QStringLiteral("0101000"), QTime(7, 30)), on(monday, 7, 30));
         r.alarm.CheckAlarm();
         QVERIFY(r.tick());
@@ -412,7 +438,8 @@ private slots:
         QVERIFY(r.alarm.isRinging());
     }
 
-    void rearmingAfterPastDueShowsTheTimeAgain() {
+    void rearmingAfterPastDueShowsTheTimeAgain()
+    {
         Rig r(oneTime(monday, QTime(23, 59, 50), 30), on(monday, 23, 59, 30));
         r.alarm.CheckAlarm();
         QVERIFY(r.tick());
@@ -424,7 +451,8 @@ private slots:
         QCOMPARE(r.shown().caption, QStringLiteral(" PAST"));
     }
 
-    void editorSuspendsAndRestores() {
+    void editorSuspendsAndRestores()
+    {
         Rig r(oneTime(monday, QTime(9, 0)), on(monday, 9, 0));
         r.alarm.CheckAlarm();
         QVERIFY(r.tick());
@@ -444,7 +472,8 @@ private slots:
         QCOMPARE(r.sound.played.size(), played + 1);
     }
 
-    void applyingAnEditArmsOnlyForToday() {
+    void applyingAnEditArmsOnlyForToday()
+    {
         Rig r(oneTime(monday, QTime(9, 0)), on(monday, 8, 0));
         r.alarm.CheckAlarm();
         r.alarm.suspend();
@@ -464,7 +493,8 @@ private slots:
         QCOMPARE(r.shown().caption, QStringLiteral("10:00 AM"));
     }
 
-    void realClockTripsWithinItsInterval() {
+    void realClockTripsWithinItsInterval()
+    {
         SystemClock clock;
         if (clock.now().time() > QTime(23, 59, 55))
             QTest::qWait(6000);

@@ -10,13 +10,15 @@
 
 namespace {
 
-void touch(const QString& path, const QByteArray& bytes = {}) {
+void touch(const QString& path, const QByteArray& bytes = {})
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QStringList fileNames(const QStringList& paths) {
+QStringList fileNames(const QStringList& paths)
+{
     QStringList names;
     for (const QString& path : paths)
         names.append(QFileInfo(path).fileName());
@@ -29,13 +31,15 @@ QStringList fileNames(const QStringList& paths) {
 class NotebookStoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
+    void init()
+    {
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<NotebookStore>(m_dir->path());
         QVERIFY(m_store->ensureRoot());
     }
 
-    void listsBooksAndNoteFilesOfAnyCase() {
+    void listsBooksAndNoteFilesOfAnyCase()
+    {
         QCOMPARE(m_store->createBook(QStringLiteral("Work")), NotebookStore::BookResult::Done);
         const QString work = m_store->bookDirectory(QStringLiteral("Work"));
         touch(work + QStringLiteral("/a.PN2"));
@@ -52,7 +56,8 @@ private slots:
         QCOMPARE(fileNames(m_store->closedNoteFiles(QStringLiteral("Work"))), QStringList{QStringLiteral("gone.PND")});
     }
 
-    void createsRenamesAndRemovesBooks() {
+    void createsRenamesAndRemovesBooks()
+    {
         QCOMPARE(m_store->createBook(QStringLiteral("Work")), NotebookStore::BookResult::Done);
         QCOMPARE(m_store->createBook(QStringLiteral("Work")), NotebookStore::BookResult::AlreadyExists);
         for (const QString& bad :
@@ -72,7 +77,8 @@ private slots:
         QCOMPARE(m_store->books(), QStringList{QStringLiteral("WORK")});
     }
 
-    void namesNoteFiles() {
+    void namesNoteFiles()
+    {
         const QDateTime when(QDate(2012, 8, 26), QTime(14, 30, 5));
         const QString name =
             m_store->newNoteFileName(QStringLiteral("Work"), QStringLiteral("Call the bank"), 1234, when);
@@ -96,7 +102,8 @@ private slots:
                  name);
     }
 
-    void loadsByExtension() {
+    void loadsByExtension()
+    {
         const QString text = m_dir->filePath(QStringLiteral("list.txt"));
         touch(text, QByteArrayLiteral("eggs\r\nmilk \xE9"));
         NoteRecord record;
@@ -113,7 +120,8 @@ private slots:
         QCOMPARE(NoteFileIO::load(noTrailer, record, &body), NoteFileIO::LoadOutcome::NoTrailer);
     }
 
-    void savesAndLoadsWholeNotes() {
+    void savesAndLoadsWholeNotes()
+    {
         NoteRecord record;
         record.MyTitle = QStringLiteral("R\u00e9sum\u00e9");
         record.Fname = QStringLiteral("/somewhere/else.PN2");
@@ -134,7 +142,8 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    void customColorsFile() {
+    void customColorsFile()
+    {
         CustomColors colors;
         QCOMPARE(colors.colors().at(0), 0xFFF5C1);
         QCOMPARE(colors.colors().at(2), 0xEBEAFF);

@@ -6,7 +6,8 @@
 
 namespace {
 
-NoteRecord sampleRecord() {
+NoteRecord sampleRecord()
+{
     NoteRecord record;
     record.MyTitle = QStringLiteral("Caf\u00e9 list");
     record.color = 0x00FF0000;
@@ -36,7 +37,8 @@ NoteRecord sampleRecord() {
     return record;
 }
 
-NoteRecord reread(const QByteArray& bytes) {
+NoteRecord reread(const QByteArray& bytes)
+{
     NoteRecord record;
     const NoteFile::Parts parts = NoteFile::split(bytes);
     NoteFile::applyTrailer(parts.trailer, record);
@@ -48,7 +50,8 @@ NoteRecord reread(const QByteArray& bytes) {
 class NoteFileTest : public QObject {
     Q_OBJECT
 private slots:
-    void composesTheExactLayout() {
+    void composesTheExactLayout()
+    {
         const QByteArray bytes =
             NoteFile::compose(QByteArrayLiteral("{\\rtf1 x}"), sampleRecord(), QStringLiteral("/s/a.PN2"));
         QVERIFY(
@@ -62,7 +65,8 @@ private slots:
         QCOMPARE(lines.at(1 + 14), QByteArray("T/home/u/pictures/paper.jpg\r"));
     }
 
-    void roundTripsEveryField() {
+    void roundTripsEveryField()
+    {
         const NoteRecord original = sampleRecord();
         const NoteRecord back = reread(NoteFile::compose({}, original, QStringLiteral("/x.PN2")));
         QCOMPARE(back.MyTitle, original.MyTitle);
@@ -90,7 +94,8 @@ private slots:
         QCOMPARE(back.alarm.AlSndFreq, 5);
     }
 
-    void appliesTrailerLines_data() {
+    void appliesTrailerLines_data()
+    {
         QTest::addColumn<int>("lineNumber");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
@@ -147,7 +152,8 @@ private slots:
                                               << "0" << 21;
     }
 
-    void appliesTrailerLines() {
+    void appliesTrailerLines()
+    {
         QFETCH(int, lineNumber);
         QFETCH(QString, text);
         QFETCH(QString, field);
@@ -194,7 +200,8 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
-    void shortTrailerKeepsWhatItRead() {
+    void shortTrailerKeepsWhatItRead()
+    {
         NoteRecord written = sampleRecord();
         QStringList lines = NoteFile::trailerLines(written, QStringLiteral("/p.PN2"));
         lines = lines.mid(0, 19); // an old file: up to line 20, the alarm sound
@@ -208,7 +215,8 @@ private slots:
         QCOMPARE(record.alarm.AlChkFreq, 99);
     }
 
-    void splitsAtTheMarkerOnly() {
+    void splitsAtTheMarkerOnly()
+    {
         const QByteArray bytes = QByteArrayLiteral("{\\rtf1 a\\'b7\\'b7}\r\n\xB7\xB7Plim Notes 9.9.9.9\r\nTitle\r\n");
         const NoteFile::Parts parts = NoteFile::split(bytes);
         QVERIFY(parts.hasMarker);
@@ -221,7 +229,8 @@ private slots:
         QVERIFY(!NoteFile::split(QByteArrayLiteral("garbage\x01\x02\xFF")).hasMarker);
     }
 
-    void stackRecordWidth() {
+    void stackRecordWidth()
+    {
         NoteRecord record;
         record.PX = 12000;
         QCOMPARE(NoteFile::stackRecord(record).size(), 14);
@@ -229,7 +238,8 @@ private slots:
         QCOMPARE(NoteFile::stackRecord(record), QStringLiteral("F   0 -12   0"));
     }
 
-    void cleansFileNames_data() {
+    void cleansFileNames_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cleaned");
         QTest::addRow("all eleven") << ":|'/*?\"<>,."
@@ -242,13 +252,15 @@ private slots:
                                   << "_no title_";
     }
 
-    void cleansFileNames() {
+    void cleansFileNames()
+    {
         QFETCH(QString, text);
         QFETCH(QString, cleaned);
         QCOMPARE(NoteFileNames::CleanFileName(text), cleaned);
     }
 
-    void contrastColors_data() {
+    void contrastColors_data()
+    {
         QTest::addColumn<int>("color");
         QTest::addColumn<int>("contrast");
         QTest::addRow("blue") << 0x00FF0000 << 0xFFFFFF;
@@ -257,13 +269,15 @@ private slots:
         QTest::addRow("445 is light") << 0x0000BEFF << 0;
     }
 
-    void contrastColors() {
+    void contrastColors()
+    {
         QFETCH(int, color);
         QFETCH(int, contrast);
         QCOMPARE(NoteFileNames::ContrastColor(color), contrast);
     }
 
-    void titleFromClosedFileName() {
+    void titleFromClosedFileName()
+    {
         QCOMPARE(NoteFileNames::titleFromFileName(QStringLiteral("Call__3_082612_143005.PND")), QStringLiteral("Call"));
         QCOMPARE(NoteFileNames::titleFromFileName(QStringLiteral("__3_082612_143005.PND")),
                  QStringLiteral("<no title>"));
