@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -150,6 +151,8 @@ void TPNHints::ActivateHint(const QString& hint, QPoint cursor, const QColor& co
 
     setGeometry(QRect(placement.topLeft, layout.size));
     renderShadow();
+    if (!m_style.isPlain())
+        setMask(outlineMask());
     if (!isVisible())
         show();
     raise();
@@ -179,6 +182,18 @@ QPainterPath TPNHints::balloonPath(int shift) const {
         path = path.united(tail).simplified();
     }
     return path;
+}
+
+QRegion TPNHints::outlineMask() const {
+    // Without a compositing manager the see-through parts of the window would show black; the mask keeps
+    // them out. It is a little wider than the balloon and its shadow so that their soft edges survive.
+    QPainterPath shape = balloonPath(0);
+    if (m_style.shadowSize > 0)
+        shape = shape.united(balloonPath(m_style.shadowSize));
+    QPainterPathStroker stroker;
+    stroker.setWidth(4);
+    shape = shape.united(stroker.createStroke(shape));
+    return QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
 
 void TPNHints::renderShadow() {
@@ -260,6 +275,14 @@ BalloonHints::BalloonHints(QObject* parent)
     }
 }
 
+BalloonHints::~BalloonHints() {
+    // The sound player may be gone by now; the window must not stop it.
+    if (m_window) {
+        m_window->setSoundPlayer(nullptr);
+        delete m_window;
+    }
+}
+
 void BalloonHints::setStyle(const THintStyle& style) {
     hideHint();
     destroyWindow();
@@ -323,8 +346,12 @@ bool BalloonHints::handleToolTip(QWidget* widget, const QPoint& pos, const QPoin
     }
     if (text.isEmpty())
         text = widget->toolTip();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // Moved off the line whose hint shows, onto a part without one.
+        if (widget == m_shownWidget)
+            hideHint();
         return false; // the parent may have a hint
+    }
 
     if (m_hintPause < 0 || widget == m_expiredWidget)
         return true;

@@ -43,6 +43,7 @@ private:
     int textFlags() const;
     HintLayout layoutFor(int maxWidth, const QString& hint) const;
     QPainterPath balloonPath(int shift) const;
+    QRegion outlineMask() const;
     void renderShadow();
 
     THintStyle m_style;
@@ -69,6 +70,7 @@ public:
 
     // The one instance, created and installed on first use; it lives as long as the application.
     static BalloonHints* instance();
+    ~BalloonHints() override;
 
     // Stores the style and re-creates the hint window with it.
     void setStyle(const THintStyle& style);

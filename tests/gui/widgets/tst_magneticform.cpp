@@ -78,6 +78,7 @@ class TestMagneticForm : public QObject {
 
 private slots:
     void initTestCase();
+    void defaultsFollowTheOwner();
     void titleDragSnapsToScreenEdges_data();
     void titleDragSnapsToScreenEdges();
     void snappingOffLetsWindowLeaveScreen();
@@ -93,6 +94,20 @@ private slots:
 void TestMagneticForm::initTestCase() {
     QVERIFY(screen());
     QVERIFY(screen()->geometry().width() >= 600);
+}
+
+void TestMagneticForm::defaultsFollowTheOwner() {
+    QWidget frameless(nullptr, Qt::FramelessWindowHint);
+    frameless.resize(100, 88);
+    TMagneticForm onFrameless(&frameless);
+    QVERIFY(onFrameless.AlwaysMoveable);
+    QCOMPARE(onFrameless.Resize.Ratio.AspectRatio(), 100.0f / 88.0f);
+    QVERIFY(onFrameless.Margin.Enabled);
+    QVERIFY(!onFrameless.Resize.Enabled);
+
+    QWidget framed;
+    TMagneticForm onFramed(&framed);
+    QVERIFY(!onFramed.AlwaysMoveable);
 }
 
 void TestMagneticForm::titleDragSnapsToScreenEdges_data() {

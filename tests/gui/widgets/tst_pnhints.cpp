@@ -191,6 +191,11 @@ void TestPNHints::balloonNearScreenTopPointsUp() {
     QVERIFY(qAlpha(image.pixel(3, 3)) > 0);                                // the tail reaches the corner
     QVERIFY(qAlpha(image.pixel(body.right() + 3, body.center().y())) > 0); // the shadow
     QVERIFY(qAlpha(image.pixel(body.right() + 3, body.center().y())) < 255);
+
+    // Only the balloon and its shadow take part in the window's shape.
+    QVERIFY(balloon.mask().contains(body.center()));
+    QVERIFY(balloon.mask().contains(QPoint(body.right() + 3, body.center().y())));
+    QVERIFY(!balloon.mask().contains(QPoint(balloon.width() - 1, 0)));
 }
 
 void TestPNHints::balloonNearRightEdgeGoesLeft() {
@@ -220,6 +225,10 @@ void TestPNHints::itemViewLineHintWithColour() {
     TPNHints* balloon = BalloonHints::instance()->hintWindow();
     QCOMPARE(balloon->hintText(), QStringLiteral("\"Shopping\"\nmilk"));
     QCOMPARE(balloon->hintColor(), QColor(0x80, 0xFF, 0xFF));
+
+    // Resting below the last line, where there is no hint, takes the balloon away.
+    requestToolTip(list->viewport(), QPoint(5, list->viewport()->height() - 2));
+    QVERIFY(!balloonVisible());
 }
 
 void TestPNHints::programHints_data() {
