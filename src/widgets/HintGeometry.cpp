@@ -5,7 +5,7 @@
 
 namespace {
 
-// Halves go to the even neighbour, as the balloon's sizes always did.
+// Halves go to the even neighbour.
 int roundEven(double value) {
     return static_cast<int>(std::nearbyint(value));
 }

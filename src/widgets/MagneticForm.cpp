@@ -207,7 +207,7 @@ void TMagneticForm::restoreCursor() {
 }
 
 QRect TMagneticForm::screenGeometry() const {
-    // The rules measure against the primary screen only, as they always did.
+    // Snapping measures against the primary screen only; other monitors' edges do not attract.
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
 }

@@ -123,7 +123,7 @@ QRect MagneticRules::resized(const QRect& start, HitZone zone, QPoint delta, QSi
 QRect MagneticRules::applyAspectRatio(const QRect& proposed, HitZone zone, const TRatio& ratio) {
     if (!ratio.Enabled || ratio.AspectRatio() == 0.0f)
         return proposed;
-    // Truncated toward zero, as the width always was.
+    // Truncated toward zero: the width never overshoots the ratio.
     const int width =
         static_cast<int>(static_cast<double>(proposed.height()) * static_cast<double>(ratio.AspectRatio()));
     QRect r = proposed;

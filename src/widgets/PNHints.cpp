@@ -200,7 +200,7 @@ void TPNHints::renderShadow() {
     m_shadow = QImage();
     if (m_style.shadowSize == 0)
         return;
-    // A soft shadow fits in the room the design leaves for a hard one: part offset, part blur.
+    // A soft shadow fits in the room the window keeps for its shadow: part offset, part blur.
     const int blur = std::max(1, m_style.shadowSize / 2);
     const int offset = std::max(1, m_style.shadowSize - blur);
     const qreal ratio = devicePixelRatioF();
