@@ -1,0 +1,326 @@
+#include "app/NoteTreeWidget.h"
+#include "note/PlimNoteForm.h"
+#include "support/NoteListFixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidgetItem>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList lineTexts(QTreeWidgetItem* book)
+{
+    QStringList texts;
+    for (int i = 0; i < book->childCount(); ++i)
+        texts.append(book->child(i)->text(0));
+    return texts;
+}
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closingFreesTheSlotForTheNextNote()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("Warn"), false);
+        TNL& noteList = fixture.start();
+        for (int i = 2; i <= 5; ++i)
+            noteList.SpawnNote(true);
+        noteList.tree().select(noteList.Notes().at(3)->MyTreeItem);
+        noteList.Notes().CurNote = 3;
+        noteList.tvmCloseNoteClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 4);
+        QCOMPARE(noteList.Notes().CurNote, 5);
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes"), QStringLiteral("*.PND")).size(), 1);
+        QCOMPARE(noteList.findChild<QLabel*>(QStringLiteral("NLtitleBar"))->text(), QStringLiteral(" 4 notes"));
+        QVERIFY(noteList.SpawnNote(true));
+        QCOMPARE(noteList.Notes().CurNote, 3);
+    }
+
+    void closeAsksAndDeleteLeavesNoCopy()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("ClsDel"), true);
+        TNL& noteList = fixture.start();
+        noteList.Notes().at(1)->RT1()->setPlainText(QStringLiteral("x"));
+        noteList.mnuFileSaveClick();
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 1);
+
+        fixture.prompter.answers.enqueue(false);
+        noteList.tvmCloseNoteClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Delete note?"));
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+
+        fixture.prompter.answers.enqueue(true);
+        noteList.tvmCloseNoteClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 0);
+        QVERIFY(fixture.noteFiles(QStringLiteral("Some notes"), QStringLiteral("*")).isEmpty());
+        noteList.TVpopupPopup();
+        QCOMPARE(noteList.findChild<QAction*>(QStringLiteral("tvmCloseNote"))->text(), QStringLiteral("Delete note"));
+    }
+
+    void dragsANoteToAnotherBook()
+    {
+        NoteListFixture fixture;
+        QDir().mkpath(fixture.bookPath(QStringLiteral("Home")));
+        QDir().mkpath(fixture.bookPath(QStringLiteral("Work")));
+        TNL& noteList = fixture.start();
+        NoteTree& tree = noteList.tree();
+        QTreeWidgetItem* home = tree.findBook(QStringLiteral("Home"));
+        QTreeWidgetItem* work = tree.findBook(QStringLiteral("Work"));
+        tree.select(home);
+        QVERIFY(noteList.SpawnNote(true)); // slot 2, beside slot 1 in the last book listed
+        tree.select(work);
+        QVERIFY(noteList.SpawnNote(true));
+        Anote* note = noteList.Notes().at(1);
+        QTreeWidgetItem* source = note->MyTreeItem;
+        QTreeWidgetItem* sourceBook = source->parent();
+        QTreeWidgetItem* otherBook = sourceBook == home ? work : home;
+        note->setMyTitle(QStringLiteral("Mover"));
+        noteList.Notes().CurNote = 1;
+        noteList.mnuFileSaveClick();
+        const QString oldFile = note->record().Fname;
+        QVERIFY(QFile::exists(oldFile));
+
+        noteList.TV1MouseDown(source, Qt::LeftButton);
+        QVERIFY(!noteList.TV1DragOver(nullptr));
+        QVERIFY(!noteList.TV1DragOver(tree.root()));
+        QVERIFY(!noteList.TV1DragOver(sourceBook));
+        for (int i = 0; i < sourceBook->childCount(); ++i) {
+            if (sourceBook->child(i) != source)
+                QVERIFY(!noteList.TV1DragOver(sourceBook->child(i)));
+        }
+        QVERIFY(noteList.TV1DragOver(otherBook->child(0)));
+        QVERIFY(noteList.TV1DragOver(otherBook));
+
+        noteList.TV1DragDrop(otherBook->child(0));
+        QCOMPARE(note->MyTreeItem->parent(), otherBook);
+        QCOMPARE(lineTexts(otherBook).last(), QStringLiteral("Mover"));
+        QVERIFY(!lineTexts(sourceBook).contains(QStringLiteral("Mover")));
+        const QString otherName = otherBook->text(0);
+        QVERIFY(note->record().Fname.startsWith(fixture.bookPath(otherName) + u'/'));
+        QVERIFY(QFile::exists(note->record().Fname));
+        QVERIFY(!QFile::exists(oldFile));
+
+        noteList.TV1MouseDown(otherBook, Qt::LeftButton);
+        QVERIFY(!noteList.TV1DragOver(sourceBook));
+    }
+
+    void closedNotesCanBeListedReopenedAndDeleted()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("Warn"), false);
+        TNL& noteList = fixture.start();
+        noteList.SpawnNote(true);
+        noteList.Notes().at(1)->setMyTitle(QStringLiteral("Keep"));
+        noteList.Notes().at(2)->setMyTitle(QStringLiteral("Drop"));
+        for (int slot : {1, 2}) {
+            noteList.Notes().CurNote = slot;
+            noteList.tree().select(noteList.Notes().at(slot)->MyTreeItem);
+            noteList.tvmCloseNoteClick();
+        }
+        QCOMPARE(noteList.Notes().NoteCount(), 0);
+
+        QTreeWidgetItem* book = noteList.tree().firstBook();
+        noteList.tvmShowClosedClick();
+        QVERIFY(noteList.findChild<QAction*>(QStringLiteral("tvmShowClosed"))->isChecked());
+        QStringList texts = lineTexts(book);
+        texts.sort();
+        QCOMPARE(texts, QStringList({QStringLiteral("Drop"), QStringLiteral("Keep")}));
+
+        // A book holding closed notes cannot be removed.
+        noteList.tvmShowClosedClick();
+        QCOMPARE(book->childCount(), 0);
+        noteList.tree().select(book);
+        noteList.tvmDelBookClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("File operation terminated"));
+        noteList.tvmShowClosedClick();
+
+        for (int i = 0; i < book->childCount(); ++i) {
+            if (book->child(i)->text(0) == QLatin1String("Keep"))
+                noteList.tree().select(book->child(i));
+        }
+        noteList.TVpopupPopup();
+        QVERIFY(noteList.findChild<QAction*>(QStringLiteral("tvmReOpen"))->isEnabled());
+        noteList.tvmReOpenClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+        QCOMPARE(noteList.Notes().at(1)->MyTitle(), QStringLiteral("Keep"));
+        QVERIFY(noteList.Notes().at(1)->isVisible());
+
+        noteList.tree().select(book->child(0)->text(0) == QLatin1String("Drop") ? book->child(0) : book->child(1));
+        noteList.tvmDelClosedClick();
+        QVERIFY(fixture.noteFiles(QStringLiteral("Some notes"), QStringLiteral("*.PND")).isEmpty());
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 1);
+    }
+
+    void deletesOnlyEmptyBooks()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        QTreeWidgetItem* full = noteList.tree().firstBook();
+        noteList.tree().select(full);
+        noteList.tvmDelBookClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Some notes not empty"));
+        QCOMPARE(fixture.prompter.lastText(), QStringLiteral("Cannot delete a non-empty NoteBook"));
+
+        fixture.prompter.answers.enqueue(QStringLiteral("Spare"));
+        noteList.tvmNewBookClick();
+        QTreeWidgetItem* spare = noteList.tree().findBook(QStringLiteral("Spare"));
+        QVERIFY(spare);
+        fixture.prompter.answers.enqueue(QStringLiteral("Spare"));
+        noteList.tvmNewBookClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("NoteBook already exists"));
+        QCOMPARE(fixture.prompter.lastText(), QStringLiteral("Spare already exists"));
+        fixture.prompter.answers.enqueue(QStringLiteral(".."));
+        noteList.tvmNewBookClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Not a notebook name"));
+
+        noteList.tree().select(spare);
+        fixture.prompter.answers.enqueue(true);
+        noteList.tvmDelBookClick();
+        QCOMPARE(fixture.prompter.shown.last().text, QStringLiteral("Delete \"Spare\" ?"));
+        QVERIFY(!noteList.tree().findBook(QStringLiteral("Spare")));
+        QVERIFY(!QFileInfo::exists(fixture.bookPath(QStringLiteral("Spare"))));
+    }
+
+    void renamingABookMovesItsNotesAlong()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        QTreeWidgetItem* book = noteList.tree().firstBook();
+        noteList.mnuFileSaveClick();
+        book->setText(0, QStringLiteral("SOME NOTES"));
+        QCOMPARE(noteList.tree().firstBook()->text(0), QStringLiteral("SOME NOTES"));
+        Anote* note = noteList.Notes().at(1);
+        QVERIFY(note->record().Fname.startsWith(fixture.bookPath(QStringLiteral("SOME NOTES")) + u'/'));
+        QVERIFY(QFile::exists(note->record().Fname));
+        note->RT1()->setPlainText(QStringLiteral("after rename"));
+        QVERIFY(fixture.quit());
+        QCOMPARE(fixture.noteFiles(QStringLiteral("SOME NOTES")).size(), 1);
+
+        TNL& again = fixture.start();
+        QTreeWidgetItem* renamed = again.tree().firstBook();
+        renamed->setText(0, QStringLiteral("a/b"));
+        QCOMPARE(renamed->text(0), QStringLiteral("SOME NOTES"));
+    }
+
+    void retitlingWritesANewFile()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        noteList.Notes().at(1)->setMyTitle(QStringLiteral("Plans"));
+        noteList.mnuFileSaveClick();
+        const QString before = noteList.Notes().at(1)->record().Fname;
+        fixture.clock.advanceSeconds(5);
+        fixture.prompter.answers.enqueue(QVariant()); // cancelled: the same title again
+        noteList.mnuTitleClick();
+        const QString after = noteList.Notes().at(1)->record().Fname;
+        QVERIFY(after != before);
+        QVERIFY(!QFile::exists(before));
+        QVERIFY(QFile::exists(after));
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("New note title"));
+    }
+
+    void exportsByExtension()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->setMyTitle(QStringLiteral("Shopping"));
+        note->RT1()->setPlainText(QStringLiteral("eggs\nmilk"));
+        const QString out = fixture.home.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        for (const QString& name :
+             {QStringLiteral("a.txt"), QStringLiteral("b.rtf"), QStringLiteral("c.PN2"), QStringLiteral("plain")}) {
+            fixture.prompter.answers.enqueue(out + u'/' + name);
+            noteList.mnuExportClick();
+        }
+        QCOMPARE(fixture.prompter.shown.first().text, QStringLiteral("Shopping"));
+        QCOMPARE(readAll(out + QStringLiteral("/a.txt")), QByteArray("eggs\r\nmilk"));
+        QVERIFY(readAll(out + QStringLiteral("/b.rtf")).startsWith("{\\rtf1"));
+        QVERIFY(!readAll(out + QStringLiteral("/b.rtf")).contains("\xB7\xB7"));
+        QVERIFY(readAll(out + QStringLiteral("/c.PN2")).contains("\xB7\xB7Plim Notes"));
+        QCOMPARE(note->record().ExportFname, out + QStringLiteral("/c.PN2"));
+        QVERIFY(QFile::exists(out + QStringLiteral("/plain.RTF")));
+        // The note's own file in the store is not what was exported.
+        QVERIFY(note->Dirty());
+    }
+
+    void importsAFileAsANewNote()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        const QString list = fixture.home.filePath(QStringLiteral("list.txt"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bread\r\nbutter");
+        file.close();
+        fixture.prompter.answers.enqueue(list);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 2);
+        Anote* imported = noteList.Notes().at(2);
+        QCOMPARE(imported->MyTitle(), QStringLiteral("list.txt"));
+        QVERIFY(imported->isVisible());
+        QVERIFY(imported->Dirty());
+        QCOMPARE(imported->RT1()->toPlainText(), QStringLiteral("bread\nbutter"));
+
+        const QString broken = fixture.home.filePath(QStringLiteral("broken.PN2"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QFile garbage(broken);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("not a note");
+        garbage.close();
+        fixture.prompter.answers.enqueue(broken);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 2);
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Import"));
+    }
+
+    void doubleClickHidesOrPlims()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        noteList.TV1DblClick(note->MyTreeItem);
+        QVERIFY(!note->isVisible());
+        QVERIFY(NoteTree::isHiddenLook(note->MyTreeItem));
+        noteList.TV1DblClick(note->MyTreeItem);
+        QVERIFY(note->isVisible());
+
+        noteList.preferences().TVdblClick = false;
+        const int height = note->height();
+        noteList.TV1DblClick(note->MyTreeItem);
+        QVERIFY(note->PlimOn());
+        QCOMPARE(note->height(), TPlimNoteForm::plimmedHeight());
+        noteList.TV1DblClick(note->MyTreeItem);
+        QCOMPARE(note->height(), height);
+    }
+
+    void lineHintsShowTheNoteText()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->setMyTitle(QStringLiteral("Eight"));
+        note->RT1()->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+        int color = 0;
+        QCOMPARE(noteList.TV1ShowLineHint(note->MyTreeItem, &color), QStringLiteral("\"Eight\"\n1\n2\n3\n4\n5\n..."));
+        QCOMPARE(color, note->record().color);
+        QCOMPARE(noteList.TV1ShowLineHint(noteList.tree().firstBook(), &color), QStringLiteral("Some notes\n1 notes"));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
