@@ -1,0 +1,1098 @@
+#include "RtfReader.h"
+
+#include "RichTextAttributes.h"
+#include "Windows1252.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImageReader>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <atomic>
+#include <climits>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace RichText;
+
+// Deeper groups are skipped whole; real documents nest a few dozen levels at most.
+constexpr int MaxGroupDepth = 256;
+constexpr int MaxKeywordLength = 32;
+constexpr int DefaultHalfPoints = 24;
+
+enum class Destination {
+    Text,              // body text
+    Skip,              // ignored, with everything nested in it
+    FontTable,         // \fonttbl and its entries
+    ColorTable,        // \colortbl
+    Picture,           // \pict
+    OldNumbering,      // \pn: rich-edit paragraph numbering
+    ListTable,         // \listtable
+    ListOverrideTable, // \listoverridetable
+};
+
+enum class PictureKind { Other, Png, Jpeg };
+
+struct CharState {
+    int font = -1;
+    int halfPoints = DefaultHalfPoints;
+    int colour = 0;
+    int background = 0;
+    int underline = 0;
+    int vertical = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+};
+
+struct ParaState {
+    int alignment = 0; // 0 left, 1 right, 2 centre, 3 justified
+    int leftTwips = 0;
+    int firstTwips = 0;
+    int spaceTwips = 0;
+    bool spaceMultiple = false;
+    int oldNumbering = 0; // rich-edit \pn numbering, as a numbering code
+    int listOverride = 0; // word-processor \ls
+    int listLevel = 0;
+};
+
+struct GroupState {
+    CharState ch;
+    ParaState para;
+    Destination dest = Destination::Text;
+    int unicodeSkip = 1;
+    bool ignorable = false; // seen \*: an unknown destination word skips the group
+    bool sawKeyword = false;
+};
+
+struct FontEntry {
+    QString name;
+    int charset = 0;
+};
+
+struct ListLevel {
+    int format = 0; // \levelnfc
+};
+
+struct PictureState {
+    PictureKind kind = PictureKind::Other;
+    QByteArray data;
+    int nibble = -1;
+    int widthGoal = 0;
+    int heightGoal = 0;
+    int scaleX = 100;
+    int scaleY = 100;
+};
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int numberingFromLevelFormat(int nfc) {
+    switch (nfc) {
+    case 0:
+        return NumberingArabic;
+    case 1:
+        return NumberingUpperRoman;
+    case 2:
+        return NumberingLowerRoman;
+    case 3:
+        return NumberingUpperLetters;
+    case 4:
+        return NumberingLowerLetters;
+    case 23:
+        return NumberingBullet;
+    case 255:
+        return NumberingNone;
+    default:
+        return NumberingArabic;
+    }
+}
+
+int codePageForCharset(int charset) {
+    switch (charset) {
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0; // the document's code page
+    }
+}
+
+QByteArray codecName(int codePage) {
+    switch (codePage) {
+    case 437:
+        return "IBM437";
+    case 850:
+        return "IBM850";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "EUC-KR";
+    case 950:
+        return "Big5";
+    case 10000:
+        return "macintosh";
+    default:
+        return "windows-" + QByteArray::number(codePage);
+    }
+}
+
+std::atomic<int> imageCounter{0};
+
+class Parser {
+public:
+    Parser(const QByteArray& input, QTextDocument* doc)
+        : m_data(input.constData())
+        , m_size(input.size())
+        , m_doc(doc)
+        , m_cursor(doc) {}
+
+    // Returns false when the input ended before the outermost group closed.
+    bool run(qsizetype start);
+
+private:
+    GroupState& state() { return m_stack.back(); }
+    bool skipping() const { return m_overflow > 0 || m_stack.back().dest == Destination::Skip; }
+
+    void openGroup();
+    void closeGroup();
+    void controlWord(const QByteArray& word, bool hasParam, int param);
+    void controlSymbol(char c);
+    bool destinationWord(const QByteArray& word);
+    bool charWord(const QByteArray& word, bool hasParam, int param);
+    bool paraWord(const QByteArray& word, bool hasParam, int param);
+    bool tableWord(const QByteArray& word, bool hasParam, int param);
+
+    void addByte(char c) { m_bytes.append(c); }
+    void flushBytes();
+    void addText(const QString& text);
+    void addChar(QChar c) { addText(QString(c)); }
+    QStringDecoder* decoderFor(int codePage);
+
+    QTextCharFormat charFormat() const;
+    void updateRunFormat();
+    void commitRun();
+    void finish();
+    void ensureBlock();
+    void endParagraph();
+    void finishBlock();
+    void insertPicture();
+
+    const char* m_data;
+    qsizetype m_size;
+    QTextDocument* m_doc;
+    QTextCursor m_cursor;
+
+    std::vector<GroupState> m_stack;
+    int m_overflow = 0;
+    int m_pendingSkip = 0;
+    QByteArray m_bytes;
+
+    int m_codePage = 1252;
+    std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
+    std::map<int, FontEntry> m_fonts;
+    int m_defaultFont = 0;
+    int m_fontNumber = -1;
+    QString m_fontName;
+    std::vector<QColor> m_colours;
+    int m_red = -1, m_green = -1, m_blue = -1;
+
+    std::map<int, std::vector<ListLevel>> m_lists; // \listid -> levels
+    std::vector<ListLevel> m_listLevels;
+    int m_listId = 0;
+    std::map<int, int> m_overrides; // \ls -> \listid
+    int m_overrideListId = 0;
+    int m_overrideNumber = 0;
+    int m_pnNumbering = 0;
+
+    PictureState m_picture;
+
+    QString m_run;
+    QTextCharFormat m_runFormat;
+    bool m_formatDirty = true;
+    bool m_pendingParagraph = false;
+    bool m_blockHasContent = false;
+
+    std::map<std::pair<int, int>, QTextList*> m_wordLists;
+    QTextList* m_previousList = nullptr;
+    int m_previousNumbering = 0;
+    bool m_previousWasOld = false;
+};
+
+bool Parser::run(qsizetype i) {
+    m_stack.reserve(MaxGroupDepth + 1);
+    while (i < m_size) {
+        const char c = m_data[i];
+        if (c == '{') {
+            ++i;
+            flushBytes();
+            m_pendingSkip = 0;
+            openGroup();
+        } else if (c == '}') {
+            ++i;
+            flushBytes();
+            m_pendingSkip = 0;
+            closeGroup();
+            if (m_stack.empty())
+                return true;
+        } else if (c == '\\') {
+            ++i;
+            if (i >= m_size)
+                break;
+            const char n = m_data[i];
+            if (isLetter(n)) {
+                const qsizetype wordStart = i;
+                while (i < m_size && isLetter(m_data[i]))
+                    ++i;
+                const qsizetype wordLength = i - wordStart;
+                bool hasParam = false;
+                bool negative = false;
+                long long value = 0;
+                if (i + 1 < m_size && m_data[i] == '-' && m_data[i + 1] >= '0' && m_data[i + 1] <= '9') {
+                    negative = true;
+                    ++i;
+                }
+                while (i < m_size && m_data[i] >= '0' && m_data[i] <= '9') {
+                    hasParam = true;
+                    if (value <= INT_MAX)
+                        value = value * 10 + (m_data[i] - '0');
+                    ++i;
+                }
+                if (i < m_size && m_data[i] == ' ')
+                    ++i;
+                value = qMin<long long>(value, INT_MAX);
+                const int param = negative ? -int(value) : int(value);
+                if (wordLength > MaxKeywordLength)
+                    continue;
+                const QByteArray word = QByteArray::fromRawData(m_data + wordStart, wordLength);
+                if (word == "bin") {
+                    flushBytes();
+                    const qsizetype count = qBound(qsizetype(0), qsizetype(hasParam ? param : 0), m_size - i);
+                    if (!skipping() && state().dest == Destination::Picture)
+                        m_picture.data.append(m_data + i, count);
+                    i += count;
+                    continue;
+                }
+                if (m_pendingSkip > 0) {
+                    --m_pendingSkip;
+                    continue;
+                }
+                flushBytes();
+                controlWord(word, hasParam, param);
+            } else if (n == '\'') {
+                ++i;
+                int value = 0;
+                int digits = 0;
+                while (digits < 2 && i < m_size && hexValue(m_data[i]) >= 0) {
+                    value = value * 16 + hexValue(m_data[i]);
+                    ++digits;
+                    ++i;
+                }
+                if (m_pendingSkip > 0) {
+                    --m_pendingSkip;
+                    continue;
+                }
+                if (digits == 2)
+                    addByte(char(value));
+            } else {
+                ++i;
+                if (m_pendingSkip > 0) {
+                    --m_pendingSkip;
+                    continue;
+                }
+                flushBytes();
+                controlSymbol(n);
+            }
+        } else if (c == '\r' || c == '\n') {
+            ++i;
+        } else if (m_pendingSkip > 0) {
+            ++i;
+            --m_pendingSkip;
+        } else if (c == '\t') {
+            ++i;
+            flushBytes();
+            addChar(QLatin1Char('\t'));
+        } else if (c == 0) {
+            ++i;
+        } else {
+            // Plain text: take the whole run at once.
+            const qsizetype start = i;
+            while (i < m_size) {
+                const char d = m_data[i];
+                if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n' || d == '\t' || d == 0)
+                    break;
+                ++i;
+            }
+            m_bytes.append(m_data + start, i - start);
+        }
+    }
+    flushBytes();
+    if (!m_stack.empty())
+        finish();
+    return false;
+}
+
+// Ends the last paragraph. A final \par has already ended it: rich edit writes one after every paragraph.
+void Parser::finish() {
+    updateRunFormat();
+    commitRun();
+    if (!m_pendingParagraph)
+        finishBlock();
+    m_pendingParagraph = true;
+}
+
+void Parser::openGroup() {
+    if (m_stack.empty()) {
+        m_stack.emplace_back();
+        return;
+    }
+    if (m_overflow > 0 || int(m_stack.size()) >= MaxGroupDepth) {
+        ++m_overflow;
+        return;
+    }
+    GroupState copy = m_stack.back();
+    copy.ignorable = false;
+    copy.sawKeyword = false;
+    m_stack.push_back(copy);
+}
+
+void Parser::closeGroup() {
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
+    if (m_stack.size() == 1)
+        finish();
+    const GroupState closed = m_stack.back();
+    m_stack.pop_back();
+    m_formatDirty = true;
+    switch (closed.dest) {
+    case Destination::FontTable:
+        if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty()) {
+            m_fonts[m_fontNumber].name = m_fontName.trimmed();
+            m_fontNumber = -1;
+        }
+        m_fontName.clear();
+        break;
+    case Destination::Picture:
+        if (m_stack.empty() || m_stack.back().dest != Destination::Picture)
+            insertPicture();
+        break;
+    case Destination::OldNumbering:
+        if (!m_stack.empty() && m_stack.back().dest != Destination::OldNumbering)
+            m_stack.back().para.oldNumbering = m_pnNumbering;
+        break;
+    case Destination::ListTable:
+        if (!m_stack.empty() && m_stack.back().dest == Destination::ListTable && m_listId != 0)
+            m_lists[m_listId] = m_listLevels;
+        break;
+    case Destination::ListOverrideTable:
+        if (m_overrideNumber != 0 && m_overrideListId != 0)
+            m_overrides[m_overrideNumber] = m_overrideListId;
+        break;
+    default:
+        break;
+    }
+}
+
+// Words that start a destination. Returns true when the word was one of them.
+bool Parser::destinationWord(const QByteArray& word) {
+    static const QSet<QByteArray> skipped = {
+        "stylesheet",
+        "info",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "annotation",
+        "pntext",
+        "pntxta",
+        "pntxtb",
+        "listtext",
+        "fldinst",
+        "xe",
+        "tc",
+        "txe",
+        "nonshppict",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "xmlnstbl",
+        "rsidtbl",
+        "generator",
+        "revtbl",
+        "filetbl",
+        "pgdsctbl",
+        "listpicture",
+        "template",
+        "private",
+        "comment",
+        "ftnsep",
+        "ftnsepc",
+        "aftnsep",
+        "aftnsepc",
+        "objdata",
+        "objclass",
+        "bkmkstart",
+        "bkmkend",
+        "shpinst",
+        "leveltext",
+        "levelnumbers",
+        "listname",
+        "falt",
+        "panose",
+        "mmathPr",
+        "userprops",
+        "docvar",
+        "atnid",
+        "atnauthor",
+        "pgdsc",
+    };
+    // Groups whose contents are read as ordinary text.
+    static const QSet<QByteArray> transparent = {"shppict", "field", "fldrslt", "object", "result", "shp", "shprslt"};
+
+    GroupState& s = state();
+    if (word == "fonttbl") {
+        s.dest = Destination::FontTable;
+    } else if (word == "colortbl") {
+        s.dest = Destination::ColorTable;
+        m_colours.clear();
+        m_red = m_green = m_blue = -1;
+    } else if (word == "pict") {
+        s.dest = Destination::Picture;
+        m_picture = PictureState();
+    } else if (word == "pn") {
+        s.dest = Destination::OldNumbering;
+        m_pnNumbering = NumberingArabic;
+    } else if (word == "listtable") {
+        s.dest = Destination::ListTable;
+    } else if (word == "listoverridetable") {
+        s.dest = Destination::ListOverrideTable;
+    } else if (skipped.contains(word)) {
+        s.dest = Destination::Skip;
+    } else if (!transparent.contains(word)) {
+        return false;
+    }
+    return true;
+}
+
+void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
+    if (m_overflow > 0)
+        return;
+    GroupState& s = state();
+    const bool first = !s.sawKeyword;
+    s.sawKeyword = true;
+    if (s.dest == Destination::Skip)
+        return;
+    if (s.ignorable && first) {
+        s.ignorable = false;
+        if (s.dest == Destination::Picture || s.dest == Destination::ListTable ||
+            s.dest == Destination::ListOverrideTable || s.dest == Destination::FontTable) {
+            // Inside these tables only the words they know matter; an unknown starred group is skipped.
+            if (!destinationWord(word) || s.dest == Destination::Picture)
+                s.dest = Destination::Skip;
+            return;
+        }
+        if (!destinationWord(word))
+            s.dest = Destination::Skip;
+        return;
+    }
+
+    switch (s.dest) {
+    case Destination::FontTable:
+        if (word == "f") {
+            m_fontNumber = param;
+            m_fontName.clear();
+            m_fonts[m_fontNumber].charset = 0;
+        } else if (word == "fcharset" && m_fontNumber >= 0) {
+            m_fonts[m_fontNumber].charset = param;
+        } else {
+            destinationWord(word);
+        }
+        return;
+    case Destination::ColorTable:
+        if (word == "red")
+            m_red = qBound(0, param, 255);
+        else if (word == "green")
+            m_green = qBound(0, param, 255);
+        else if (word == "blue")
+            m_blue = qBound(0, param, 255);
+        return;
+    case Destination::Picture:
+        if (word == "pngblip")
+            m_picture.kind = PictureKind::Png;
+        else if (word == "jpegblip")
+            m_picture.kind = PictureKind::Jpeg;
+        else if (word == "picwgoal")
+            m_picture.widthGoal = param;
+        else if (word == "pichgoal")
+            m_picture.heightGoal = param;
+        else if (word == "picscalex")
+            m_picture.scaleX = param;
+        else if (word == "picscaley")
+            m_picture.scaleY = param;
+        else if (word.endsWith("blip") || word == "wmetafile" || word == "emfblip" || word == "macpict" ||
+                 word == "dibitmap" || word == "wbitmap")
+            m_picture.kind = PictureKind::Other;
+        return;
+    case Destination::OldNumbering:
+        if (word == "pnlvlblt")
+            m_pnNumbering = NumberingBullet;
+        else if (word == "pndec")
+            m_pnNumbering = NumberingArabic;
+        else if (word == "pnlcltr")
+            m_pnNumbering = NumberingLowerLetters;
+        else if (word == "pnucltr")
+            m_pnNumbering = NumberingUpperLetters;
+        else if (word == "pnlcrm")
+            m_pnNumbering = NumberingLowerRoman;
+        else if (word == "pnucrm")
+            m_pnNumbering = NumberingUpperRoman;
+        else if (word == "pnlvlcont")
+            m_pnNumbering = NumberingNone;
+        else
+            destinationWord(word);
+        return;
+    case Destination::ListTable:
+        if (word == "list") {
+            m_listLevels.clear();
+            m_listId = 0;
+        } else if (word == "listlevel") {
+            m_listLevels.push_back(ListLevel());
+        } else if ((word == "levelnfc" || word == "levelnfcn") && !m_listLevels.empty()) {
+            m_listLevels.back().format = param;
+        } else if (word == "listid") {
+            m_listId = param;
+        } else {
+            destinationWord(word);
+        }
+        return;
+    case Destination::ListOverrideTable:
+        if (word == "listoverride") {
+            m_overrideListId = 0;
+            m_overrideNumber = 0;
+        } else if (word == "listid") {
+            m_overrideListId = param;
+        } else if (word == "ls") {
+            m_overrideNumber = param;
+        } else {
+            destinationWord(word);
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (destinationWord(word) || charWord(word, hasParam, param) || paraWord(word, hasParam, param) ||
+        tableWord(word, hasParam, param))
+        return;
+
+    static const QHash<QByteArray, char16_t> symbols = {
+        {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
+        {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+        {"zwj", 0x200D},    {"zwnj", 0x200C},   {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},
+        {"tab", u'\t'},     {"line", 0x2028},   {"cell", u'\t'},     {"nestcell", u'\t'},
+    };
+    const auto symbol = symbols.constFind(word);
+    if (symbol != symbols.cend()) {
+        addChar(QChar(symbol.value()));
+    } else if (word == "par" || word == "page" || word == "sect" || word == "row" || word == "nestrow") {
+        endParagraph();
+    } else if (word == "u") {
+        int code = param;
+        if (code < 0)
+            code += 65536;
+        addChar(code >= 0 && code <= 0xFFFF ? QChar(char16_t(code)) : QChar::ReplacementCharacter);
+        m_pendingSkip = s.unicodeSkip;
+    } else if (word == "uc") {
+        s.unicodeSkip = qMax(0, param);
+    } else if (word == "ansicpg") {
+        if (param > 0 && decoderFor(param))
+            m_codePage = param;
+    } else if (word == "mac") {
+        m_codePage = 10000;
+    } else if (word == "pc") {
+        m_codePage = 437;
+    } else if (word == "pca") {
+        m_codePage = 850;
+    } else if (word == "deff") {
+        m_defaultFont = param;
+    }
+}
+
+bool Parser::charWord(const QByteArray& word, bool hasParam, int param) {
+    CharState& ch = state().ch;
+    const bool on = !hasParam || param != 0;
+    static const QHash<QByteArray, int> underlines = {
+        {"ul", UnderlineSingle},
+        {"ulw", UnderlineWords},
+        {"uldb", UnderlineDouble},
+        {"uld", UnderlineDotted},
+        {"uldash", UnderlineDash},
+        {"uldashd", UnderlineDashDot},
+        {"uldashdd", UnderlineDashDotDot},
+        {"ulwave", UnderlineWave},
+        {"ulhwave", UnderlineWave},
+        {"ululdbwave", UnderlineWave},
+        {"ulth", UnderlineThick},
+        {"ulhair", UnderlineHairline},
+        {"ulthd", UnderlineDotted},
+        {"ulthdash", UnderlineDash},
+        {"ulldash", UnderlineDash},
+        {"ulthdashd", UnderlineDashDot},
+        {"ulthdashdd", UnderlineDashDotDot},
+    };
+    if (word == "b") {
+        ch.bold = on;
+    } else if (word == "i") {
+        ch.italic = on;
+    } else if (word == "strike" || word == "striked") {
+        ch.strike = on;
+    } else if (word == "ulnone") {
+        ch.underline = UnderlineNone;
+    } else if (underlines.contains(word)) {
+        ch.underline = on ? underlines.value(word) : UnderlineNone;
+    } else if (word == "sub") {
+        ch.vertical = on ? VerticalSubscript : VerticalNormal;
+    } else if (word == "super") {
+        ch.vertical = on ? VerticalSuperscript : VerticalNormal;
+    } else if (word == "nosupersub") {
+        ch.vertical = VerticalNormal;
+    } else if (word == "up") {
+        ch.vertical = (!hasParam || param > 0) ? VerticalSuperscript : VerticalNormal;
+    } else if (word == "dn") {
+        ch.vertical = (!hasParam || param > 0) ? VerticalSubscript : VerticalNormal;
+    } else if (word == "f") {
+        ch.font = param;
+    } else if (word == "fs") {
+        ch.halfPoints = param > 0 ? qMin(param, 3276) : DefaultHalfPoints;
+    } else if (word == "cf") {
+        ch.colour = param;
+    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
+        ch.background = param;
+    } else if (word == "plain") {
+        ch = CharState();
+        ch.font = m_defaultFont;
+    } else {
+        return false;
+    }
+    m_formatDirty = true;
+    return true;
+}
+
+bool Parser::paraWord(const QByteArray& word, bool hasParam, int param) {
+    Q_UNUSED(hasParam)
+    ParaState& p = state().para;
+    if (word == "pard") {
+        p = ParaState();
+    } else if (word == "ql") {
+        p.alignment = 0;
+    } else if (word == "qr") {
+        p.alignment = 1;
+    } else if (word == "qc") {
+        p.alignment = 2;
+    } else if (word == "qj" || word == "qd") {
+        p.alignment = 3;
+    } else if (word == "li") {
+        p.leftTwips = qBound(-31680, param, 31680);
+    } else if (word == "fi") {
+        p.firstTwips = qBound(-31680, param, 31680);
+    } else if (word == "sl") {
+        p.spaceTwips = param;
+    } else if (word == "slmult") {
+        p.spaceMultiple = param != 0;
+    } else if (word == "ls") {
+        p.listOverride = param;
+    } else if (word == "ilvl") {
+        p.listLevel = qBound(0, param, 8);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Parser::tableWord(const QByteArray& word, bool, int) {
+    return word == "intbl" || word == "trowd";
+}
+
+void Parser::controlSymbol(char c) {
+    if (m_overflow > 0)
+        return;
+    GroupState& s = state();
+    switch (c) {
+    case '*':
+        if (!s.sawKeyword)
+            s.ignorable = true;
+        return;
+    case '\\':
+    case '{':
+    case '}':
+        addByte(c);
+        return;
+    case '~':
+        addChar(QChar(0x00A0));
+        return;
+    case '-':
+        addChar(QChar(0x00AD));
+        return;
+    case '_':
+        addChar(QChar(0x2011));
+        return;
+    case '\r':
+    case '\n':
+        s.sawKeyword = true;
+        if (s.dest == Destination::Text)
+            endParagraph();
+        return;
+    default:
+        return;
+    }
+}
+
+QStringDecoder* Parser::decoderFor(int codePage) {
+    auto it = m_decoders.find(codePage);
+    if (it == m_decoders.end()) {
+        auto decoder =
+            std::make_unique<QStringDecoder>(codecName(codePage).constData(), QStringConverter::Flag::Stateless);
+        if (!decoder->isValid())
+            decoder.reset();
+        it = m_decoders.emplace(codePage, std::move(decoder)).first;
+    }
+    return it->second.get();
+}
+
+void Parser::flushBytes() {
+    if (m_bytes.isEmpty())
+        return;
+    if (skipping()) {
+        m_bytes.clear();
+        return;
+    }
+    const GroupState& s = state();
+    if (s.dest == Destination::Picture) {
+        for (const char c : std::as_const(m_bytes)) {
+            const int v = hexValue(c);
+            if (v < 0)
+                continue;
+            if (m_picture.nibble < 0) {
+                m_picture.nibble = v;
+            } else {
+                m_picture.data.append(char(m_picture.nibble * 16 + v));
+                m_picture.nibble = -1;
+            }
+        }
+        m_bytes.clear();
+        return;
+    }
+    if (s.dest != Destination::Text && s.dest != Destination::FontTable && s.dest != Destination::ColorTable) {
+        m_bytes.clear();
+        return;
+    }
+
+    int codePage = m_codePage;
+    const int fontNumber = s.dest == Destination::FontTable ? m_fontNumber : s.ch.font >= 0 ? s.ch.font : m_defaultFont;
+    const auto font = m_fonts.find(fontNumber);
+    if (font != m_fonts.end() && codePageForCharset(font->second.charset) != 0)
+        codePage = codePageForCharset(font->second.charset);
+
+    QString text;
+    QStringDecoder* decoder = codePage == 1252 ? nullptr : decoderFor(codePage);
+    if (decoder) {
+        text = decoder->decode(m_bytes);
+    } else {
+        text.resize(m_bytes.size());
+        QChar* out = text.data();
+        for (const char c : std::as_const(m_bytes))
+            *out++ = Windows1252::toUnicode(static_cast<unsigned char>(c));
+    }
+    m_bytes.clear();
+    addText(text);
+}
+
+void Parser::addText(const QString& text) {
+    if (skipping())
+        return;
+    GroupState& s = state();
+    switch (s.dest) {
+    case Destination::Text:
+        updateRunFormat();
+        m_run += text;
+        return;
+    case Destination::FontTable:
+        for (const QChar c : text) {
+            if (c == QLatin1Char(';')) {
+                if (m_fontNumber >= 0)
+                    m_fonts[m_fontNumber].name = m_fontName.trimmed();
+                m_fontNumber = -1;
+                m_fontName.clear();
+            } else if (m_fontNumber >= 0) {
+                m_fontName += c;
+            }
+        }
+        return;
+    case Destination::ColorTable:
+        for (const QChar c : text) {
+            if (c != QLatin1Char(';'))
+                continue;
+            if (m_red < 0 && m_green < 0 && m_blue < 0)
+                m_colours.push_back(QColor());
+            else
+                m_colours.push_back(QColor(qMax(m_red, 0), qMax(m_green, 0), qMax(m_blue, 0)));
+            m_red = m_green = m_blue = -1;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+QTextCharFormat Parser::charFormat() const {
+    const CharState& ch = m_stack.back().ch;
+    QTextCharFormat format;
+    auto font = m_fonts.find(ch.font);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
+    if (font != m_fonts.end() && !font->second.name.isEmpty())
+        format.setFontFamilies(QStringList{font->second.name});
+    format.setFontPointSize(ch.halfPoints / 2.0);
+    if (ch.colour > 0 && size_t(ch.colour) < m_colours.size() && m_colours[ch.colour].isValid())
+        format.setForeground(m_colours[ch.colour]);
+    if (ch.background > 0 && size_t(ch.background) < m_colours.size() && m_colours[ch.background].isValid())
+        format.setBackground(m_colours[ch.background]);
+    format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(ch.italic);
+    format.setFontStrikeOut(ch.strike);
+    setUnderlineType(format, ch.underline);
+    setVerticalPosition(format, ch.vertical);
+    return format;
+}
+
+void Parser::ensureBlock() {
+    if (m_pendingParagraph) {
+        m_cursor.insertBlock(QTextBlockFormat(), m_runFormat);
+        m_pendingParagraph = false;
+        m_blockHasContent = false;
+    }
+}
+
+void Parser::commitRun() {
+    if (m_run.isEmpty())
+        return;
+    ensureBlock();
+    m_cursor.insertText(m_run, m_runFormat);
+    m_run.clear();
+    m_blockHasContent = true;
+}
+
+void Parser::updateRunFormat() {
+    if (!m_formatDirty)
+        return;
+    const QTextCharFormat format = charFormat();
+    if (format != m_runFormat) {
+        commitRun();
+        m_runFormat = format;
+    }
+    m_formatDirty = false;
+}
+
+void Parser::endParagraph() {
+    updateRunFormat();
+    commitRun();
+    ensureBlock();
+    finishBlock();
+    m_pendingParagraph = true;
+}
+
+// Gives the cursor's block the paragraph attributes in force now, including its place in a list.
+void Parser::finishBlock() {
+    const ParaState& p = state().para;
+    QTextBlockFormat format;
+    switch (p.alignment) {
+    case 1:
+        format.setAlignment(Qt::AlignRight);
+        break;
+    case 2:
+        format.setAlignment(Qt::AlignHCenter);
+        break;
+    case 3:
+        format.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        break;
+    }
+    if (p.spaceMultiple && p.spaceTwips > 0)
+        setLineSpacing(format, p.spaceTwips >= 420 ? SpacingDouble : p.spaceTwips >= 300 ? SpacingOneAndHalf : 0);
+
+    int number = NumberingNone;
+    bool wordList = false;
+    if (p.listOverride > 0) {
+        wordList = true;
+        number = NumberingBullet;
+        const auto over = m_overrides.find(p.listOverride);
+        if (over != m_overrides.end()) {
+            const auto list = m_lists.find(over->second);
+            if (list != m_lists.end() && size_t(p.listLevel) < list->second.size())
+                number = numberingFromLevelFormat(list->second[p.listLevel].format);
+        }
+    } else {
+        number = p.oldNumbering;
+    }
+
+    const qreal first = (p.leftTwips + p.firstTwips) / 20.0;
+    const qreal left = -p.firstTwips / 20.0;
+    setIndents(format, first, left, number != NumberingNone);
+    m_cursor.setBlockFormat(format);
+    if (!m_blockHasContent)
+        m_cursor.setBlockCharFormat(m_runFormat);
+
+    if (number == NumberingNone) {
+        m_previousList = nullptr;
+        return;
+    }
+    QTextList* list = nullptr;
+    if (wordList) {
+        const auto key = std::make_pair(p.listOverride, p.listLevel);
+        const auto known = m_wordLists.find(key);
+        if (known != m_wordLists.end())
+            list = known->second;
+    } else if (m_previousList && !m_previousWasOld) {
+        // fall through: a rich-edit list never continues a word-processor list
+    } else if (m_previousList && m_previousNumbering == number) {
+        list = m_previousList;
+    }
+    if (list) {
+        list->add(m_cursor.block());
+    } else {
+        QTextListFormat listFormat;
+        listFormat.setStyle(listStyle(number));
+        listFormat.setIndent(0);
+        list = m_cursor.createList(listFormat);
+        if (wordList)
+            m_wordLists[std::make_pair(p.listOverride, p.listLevel)] = list;
+    }
+    m_previousList = list;
+    m_previousNumbering = number;
+    m_previousWasOld = !wordList;
+}
+
+void Parser::insertPicture() {
+    if (m_stack.empty() || m_overflow > 0 || m_stack.back().dest != Destination::Text)
+        return;
+    const bool png = m_picture.kind == PictureKind::Png && m_picture.data.startsWith("\x89PNG");
+    const bool jpeg = m_picture.kind == PictureKind::Jpeg && m_picture.data.startsWith("\xFF\xD8");
+    if (!png && !jpeg)
+        return;
+    QBuffer buffer(&m_picture.data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, png ? "png" : "jpeg");
+    const QSize pixels = reader.size();
+    if (!pixels.isValid() || pixels.isEmpty())
+        return;
+
+    const QString name = QStringLiteral("rtf-image-%1").arg(++imageCounter);
+    m_doc->addResource(QTextDocument::ImageResource, QUrl(name), m_picture.data);
+    QTextImageFormat image;
+    image.setName(name);
+    const int scaleX = m_picture.scaleX > 0 ? m_picture.scaleX : 100;
+    const int scaleY = m_picture.scaleY > 0 ? m_picture.scaleY : 100;
+    const qreal width = m_picture.widthGoal > 0 ? m_picture.widthGoal / 15.0 : pixels.width();
+    const qreal height = m_picture.heightGoal > 0 ? m_picture.heightGoal / 15.0 : pixels.height();
+    image.setWidth(qMin(width * scaleX / 100.0, 100000.0));
+    image.setHeight(qMin(height * scaleY / 100.0, 100000.0));
+
+    commitRun();
+    ensureBlock();
+    m_cursor.insertImage(image);
+    m_blockHasContent = true;
+}
+
+} // namespace
+
+bool RtfReader::read(const QByteArray& rtf, QTextDocument* doc) {
+    m_error.clear();
+    if (!doc) {
+        m_error = QStringLiteral("No document to read into.");
+        return false;
+    }
+    qsizetype start = 0;
+    if (rtf.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    while (start < rtf.size() && (rtf[start] == ' ' || rtf[start] == '\r' || rtf[start] == '\n' || rtf[start] == '\t'))
+        ++start;
+    if (rtf.mid(start, 5) != "{\\rtf") {
+        m_error = QStringLiteral("The text is not RTF.");
+        return false;
+    }
+
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    Parser parser(rtf, doc);
+    const bool complete = parser.run(start);
+    doc->setUndoRedoEnabled(undo);
+    if (!complete)
+        m_error = QStringLiteral("The RTF ends before its last group is closed.");
+    return true;
+}
+
+bool RtfReader::hasError() const {
+    return !m_error.isEmpty();
+}
+
+QString RtfReader::errorString() const {
+    return m_error;
+}

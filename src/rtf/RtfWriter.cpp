@@ -1,0 +1,452 @@
+#include "RtfWriter.h"
+
+#include "RichTextAttributes.h"
+#include "Windows1252.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+using namespace RichText;
+
+struct RunState {
+    int font = -1;
+    int halfPoints = -1;
+    int colour = 0;
+    int background = 0;
+    int underline = 0;
+    int vertical = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+};
+
+struct ParaState {
+    int alignment = 0; // 0 left, 1 right, 2 centre, 3 justified
+    int leftTwips = 0;
+    int firstTwips = 0;
+    int spacing = 0;
+    const QTextList* list = nullptr;
+    int numbering = 0;
+
+    bool operator==(const ParaState& o) const {
+        return alignment == o.alignment && leftTwips == o.leftTwips && firstTwips == o.firstTwips &&
+               spacing == o.spacing && list == o.list && numbering == o.numbering;
+    }
+};
+
+const char* underlineWord(int type) {
+    switch (type) {
+    case UnderlineSingle:
+        return "\\ul";
+    case UnderlineWords:
+        return "\\ulw";
+    case UnderlineDouble:
+        return "\\uldb";
+    case UnderlineDotted:
+        return "\\uld";
+    case UnderlineDash:
+        return "\\uldash";
+    case UnderlineDashDot:
+        return "\\uldashd";
+    case UnderlineDashDotDot:
+        return "\\uldashdd";
+    case UnderlineWave:
+        return "\\ulwave";
+    case UnderlineThick:
+        return "\\ulth";
+    case UnderlineHairline:
+        return "\\ulhair";
+    default:
+        return "\\ulnone";
+    }
+}
+
+const char* numberingWord(int numbering) {
+    switch (numbering) {
+    case NumberingLowerLetters:
+        return "\\pnlcltr";
+    case NumberingUpperLetters:
+        return "\\pnucltr";
+    case NumberingLowerRoman:
+        return "\\pnlcrm";
+    case NumberingUpperRoman:
+        return "\\pnucrm";
+    default:
+        return "\\pndec";
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& doc)
+        : m_doc(doc) {}
+
+    QByteArray write();
+
+private:
+    int fontIndex(const QString& family);
+    int colourIndex(const QColor& colour);
+    QString familyOf(const QTextCharFormat& format) const;
+    RunState runOf(const QTextCharFormat& format);
+    ParaState paraOf(const QTextBlock& block) const;
+
+    void collectTables();
+    void word(const char* text);
+    void word(const char* text, int value);
+    void text(QStringView text);
+    void writeRun(const RunState& run);
+    void writeParagraph(const QTextBlock& block, const ParaState& para, bool changed);
+    void writeImage(const QTextImageFormat& format);
+
+    const QTextDocument& m_doc;
+    QByteArray m_out;
+    bool m_needSpace = false;
+
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    int m_symbolFont = -1;
+    std::vector<QRgb> m_colours;
+    QHash<QRgb, int> m_colourIndex;
+    QString m_defaultFamily;
+    qreal m_defaultPoints = 12;
+    RunState m_run;
+};
+
+int Writer::fontIndex(const QString& family) {
+    const auto it = m_fontIndex.constFind(family);
+    if (it != m_fontIndex.cend())
+        return it.value();
+    m_fonts.append(family);
+    m_fontIndex.insert(family, int(m_fonts.size() - 1));
+    return int(m_fonts.size() - 1);
+}
+
+int Writer::colourIndex(const QColor& colour) {
+    const QRgb rgb = colour.rgb() & 0xFFFFFF;
+    const auto it = m_colourIndex.constFind(rgb);
+    if (it != m_colourIndex.cend())
+        return it.value();
+    m_colours.push_back(rgb);
+    m_colourIndex.insert(rgb, int(m_colours.size()));
+    return int(m_colours.size());
+}
+
+QString Writer::familyOf(const QTextCharFormat& format) const {
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    const QString family = format.stringProperty(QTextFormat::FontFamily);
+    return family.isEmpty() ? m_defaultFamily : family;
+}
+
+RunState Writer::runOf(const QTextCharFormat& format) {
+    RunState run;
+    run.font = fontIndex(familyOf(format));
+    qreal points = format.fontPointSize();
+    if (points <= 0 && format.hasProperty(QTextFormat::FontPixelSize))
+        points = format.intProperty(QTextFormat::FontPixelSize) / PixelsPerPoint;
+    if (points <= 0)
+        points = m_defaultPoints;
+    run.halfPoints = qBound(1, qRound(points * 2), 3276);
+    const QBrush foreground = format.foreground();
+    run.colour = foreground.style() == Qt::NoBrush ? 0 : colourIndex(foreground.color());
+    const QBrush background = format.background();
+    run.background = background.style() == Qt::NoBrush ? 0 : colourIndex(background.color());
+    run.bold = format.fontWeight() >= QFont::DemiBold;
+    run.italic = format.fontItalic();
+    run.strike = format.fontStrikeOut();
+    run.underline = underlineType(format);
+    run.vertical = verticalPosition(format);
+    return run;
+}
+
+ParaState Writer::paraOf(const QTextBlock& block) const {
+    const QTextBlockFormat format = block.blockFormat();
+    ParaState para;
+    if (format.alignment() & Qt::AlignJustify)
+        para.alignment = 3;
+    else
+        para.alignment = alignment(format);
+    const qreal first = firstIndent(format);
+    const qreal left = leftIndent(format);
+    para.leftTwips = qRound((first + left) * 20);
+    para.firstTwips = qRound(-left * 20);
+    para.spacing = lineSpacing(format);
+    para.list = block.textList();
+    para.numbering = para.list ? numbering(para.list->format().style()) : NumberingNone;
+    if (para.numbering == NumberingNone)
+        para.list = nullptr;
+    return para;
+}
+
+// Fonts and colours are numbered in the order they first appear, the document's default font being font 0.
+void Writer::collectTables() {
+    const QFont font = m_doc.defaultFont();
+    m_defaultFamily = font.family();
+    if (font.pointSizeF() > 0)
+        m_defaultPoints = font.pointSizeF();
+    else if (font.pixelSize() > 0)
+        m_defaultPoints = font.pixelSize() / PixelsPerPoint;
+    fontIndex(m_defaultFamily);
+    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+        runOf(block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runOf(it.fragment().charFormat());
+        if (m_symbolFont < 0 && block.textList() && numbering(block.textList()->format().style()) == NumberingBullet)
+            m_symbolFont = fontIndex(QStringLiteral("Symbol"));
+    }
+}
+
+void Writer::word(const char* text) {
+    m_out.append(text);
+    m_needSpace = true;
+}
+
+void Writer::word(const char* text, int value) {
+    m_out.append(text);
+    m_out.append(QByteArray::number(value));
+    m_needSpace = true;
+}
+
+void Writer::text(QStringView text) {
+    static const char hex[] = "0123456789abcdef";
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x80) {
+            if (u == '\\' || u == '{' || u == '}') {
+                m_out.append('\\');
+                m_out.append(char(u));
+                m_needSpace = false;
+                continue;
+            }
+            if (m_needSpace) {
+                m_out.append(' ');
+                m_needSpace = false;
+            }
+            m_out.append(char(u));
+            continue;
+        }
+        switch (u) {
+        case u'\t':
+            word("\\tab");
+            continue;
+        case 0x2028:
+        case u'\n':
+            word("\\line");
+            continue;
+        case 0x00A0:
+            m_out.append("\\~");
+            m_needSpace = false;
+            continue;
+        case 0x00AD:
+            m_out.append("\\-");
+            m_needSpace = false;
+            continue;
+        case 0x2011:
+            m_out.append("\\_");
+            m_needSpace = false;
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x20 || u == QChar::ObjectReplacementCharacter)
+            continue;
+        const int byte = Windows1252::fromUnicode(c);
+        if (byte >= 0) {
+            m_out.append("\\'");
+            m_out.append(hex[byte >> 4]);
+            m_out.append(hex[byte & 15]);
+            m_needSpace = false;
+        } else {
+            // \uc1: one '?' follows for readers that do not know \u.
+            m_out.append("\\u");
+            m_out.append(QByteArray::number(int(static_cast<short>(u))));
+            m_out.append('?');
+            m_needSpace = false;
+        }
+    }
+}
+
+void Writer::writeRun(const RunState& run) {
+    if (run.colour != m_run.colour)
+        word("\\cf", run.colour);
+    if (run.background != m_run.background)
+        word("\\highlight", run.background);
+    if (run.font != m_run.font)
+        word("\\f", run.font);
+    if (run.halfPoints != m_run.halfPoints)
+        word("\\fs", run.halfPoints);
+    if (run.bold != m_run.bold)
+        word(run.bold ? "\\b" : "\\b0");
+    if (run.italic != m_run.italic)
+        word(run.italic ? "\\i" : "\\i0");
+    if (run.underline != m_run.underline)
+        word(underlineWord(run.underline));
+    if (run.strike != m_run.strike)
+        word(run.strike ? "\\strike" : "\\strike0");
+    if (run.vertical != m_run.vertical)
+        word(run.vertical == VerticalSubscript     ? "\\sub"
+             : run.vertical == VerticalSuperscript ? "\\super"
+                                                   : "\\nosupersub");
+    m_run = run;
+}
+
+void Writer::writeParagraph(const QTextBlock& block, const ParaState& para, bool changed) {
+    if (changed) {
+        word("\\pard");
+    }
+    if (para.numbering != NumberingNone) {
+        const int symbol = m_symbolFont >= 0 ? m_symbolFont : 0;
+        if (para.numbering == NumberingBullet) {
+            m_out.append("{\\pntext\\f" + QByteArray::number(symbol) + "\\'B7\\tab}");
+        } else {
+            m_out.append("{\\pntext\\f0 ");
+            m_needSpace = false;
+            text(para.list->itemText(block));
+            m_out.append("\\tab}");
+        }
+        if (changed) {
+            if (para.numbering == NumberingBullet) {
+                m_out.append("{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(symbol) + "\\pnindent0{\\pntxtb\\'B7}}");
+            } else {
+                m_out.append("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1");
+                m_out.append(numberingWord(para.numbering));
+                m_out.append("{\\pntxta.}}");
+            }
+        }
+        m_needSpace = false;
+    }
+    if (changed) {
+        if (para.firstTwips != 0)
+            word("\\fi", para.firstTwips);
+        if (para.leftTwips != 0)
+            word("\\li", para.leftTwips);
+        if (para.alignment == 1)
+            word("\\qr");
+        else if (para.alignment == 2)
+            word("\\qc");
+        else if (para.alignment == 3)
+            word("\\qj");
+        if (para.spacing == SpacingOneAndHalf)
+            word("\\sl360\\slmult1");
+        else if (para.spacing == SpacingDouble)
+            word("\\sl480\\slmult1");
+    }
+}
+
+void Writer::writeImage(const QTextImageFormat& format) {
+    const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QByteArray data;
+    const char* kind = "\\pngblip";
+    QImage image;
+    if (resource.userType() == QMetaType::QByteArray) {
+        data = resource.toByteArray();
+        if (data.startsWith("\x89PNG")) {
+            image.loadFromData(data, "png");
+        } else if (data.startsWith("\xFF\xD8")) {
+            kind = "\\jpegblip";
+            image.loadFromData(data, "jpeg");
+        } else {
+            image.loadFromData(data);
+            data.clear();
+        }
+    } else if (resource.userType() == QMetaType::QImage) {
+        image = qvariant_cast<QImage>(resource);
+    } else if (resource.userType() == QMetaType::QPixmap) {
+        image = qvariant_cast<QPixmap>(resource).toImage();
+    }
+    if (image.isNull())
+        return;
+    if (data.isEmpty()) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return;
+    }
+    const qreal width = format.width() > 0 ? format.width() : image.width();
+    const qreal height = format.height() > 0 ? format.height() : image.height();
+    m_out.append("{\\pict");
+    m_out.append(kind);
+    m_out.append("\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height()));
+    m_out.append("\\picwgoal" + QByteArray::number(qRound(width * 15)) + "\\pichgoal" +
+                 QByteArray::number(qRound(height * 15)) + "\r\n");
+    const QByteArray hexData = data.toHex();
+    for (qsizetype i = 0; i < hexData.size(); i += 128) {
+        m_out.append(hexData.constData() + i, qMin<qsizetype>(128, hexData.size() - i));
+        m_out.append("\r\n");
+    }
+    m_out.append('}');
+    m_needSpace = false;
+}
+
+QByteArray Writer::write() {
+    collectTables();
+    m_out.reserve(m_doc.characterCount() + 1024);
+    m_out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        m_out.append("{\\f" + QByteArray::number(i) +
+                     (i == m_symbolFont ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 "));
+        m_needSpace = false;
+        QString name = m_fonts.at(i);
+        name.remove(QLatin1Char(';'));
+        text(name);
+        m_out.append(";}");
+    }
+    m_out.append("}\r\n");
+    if (!m_colours.empty()) {
+        m_out.append("{\\colortbl ;");
+        for (const QRgb rgb : m_colours) {
+            m_out.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) +
+                         "\\blue" + QByteArray::number(qBlue(rgb)) + ";");
+        }
+        m_out.append("}\r\n");
+    }
+    m_out.append("\\viewkind4\\uc1");
+    m_needSpace = true;
+
+    ParaState previous;
+    bool firstBlock = true;
+    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+        const ParaState para = paraOf(block);
+        writeParagraph(block, para, firstBlock || !(para == previous));
+        previous = para;
+        firstBlock = false;
+
+        bool wroteText = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            writeRun(runOf(format));
+            if (format.isImageFormat()) {
+                for (int i = 0; i < fragment.length(); ++i)
+                    writeImage(format.toImageFormat());
+            } else {
+                text(fragment.text());
+            }
+            wroteText = true;
+        }
+        if (!wroteText)
+            writeRun(runOf(block.charFormat()));
+        m_out.append("\\par\r\n");
+        m_needSpace = false;
+    }
+    m_out.append("}\r\n");
+    return m_out;
+}
+
+} // namespace
+
+QByteArray RtfWriter::write(const QTextDocument& doc) {
+    return Writer(doc).write();
+}
