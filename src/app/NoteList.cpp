@@ -1,5 +1,8 @@
 #include "app/NoteList.h"
 
+#include "alarm/AlarmScreen.h"
+#include "alarm/MidnightRearmer.h"
+#include "alarm/NoteAlarm.h"
 #include "app/NoteListGlyphs.h"
 #include "app/NoteTreeWidget.h"
 #include "app/NoteTreeWidget.h"
@@ -9,6 +12,7 @@
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
 #include "store/NoteFileNames.h"
+#include "widgets/MagneticForm.h"
 
 #include "Version.h"
 
@@ -86,6 +90,9 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     buildControls();
     buildTreeMenu();
     connectTreeEvents();
+    m_localTimer = new MidnightRearmer(*services.clock, nullptr, this);
+    m_localTimer->setObjectName(QStringLiteral("LocalTimer"));
+    connect(m_localTimer, &MidnightRearmer::rearmDue, this, &TNL::LocalTimerTimer);
     FormCreate();
 }
 
@@ -298,6 +305,8 @@ void TNL::FormShow()
         SpawnNote(true);
     if (Anote* first = m_notes.at(1))
         TPlimNoteForm::setPlimmedHeight(first->collapsedHeightOfThisWindow());
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
+        CheckAlarm(slot);
 
     m_showListButton->setVisible(m_prefs.AutoHide);
     m_hideListButton->setVisible(!m_prefs.AutoHide);
@@ -396,6 +405,8 @@ bool TNL::SpawnNote(bool show)
     applyNewNoteLook(note);
     connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);
     connect(note, &TPlimNoteForm::visibilityChanged, this, &TNL::noteVisibilityChanged);
+    note->MagneticForm1()->Margin.Enabled = m_prefs.Sticky;
+    attachAlarm(note);
 
     note->MyTreeItem = m_tree.addNoteLine(book, slot, QStringLiteral("<no title>"));
     m_tree.select(note->MyTreeItem);
@@ -840,4 +851,72 @@ void TNL::mnuFileSaveClick()
 void TNL::mnuExportClick()
 {
     m_noteCommands.exportCurrent();
+}
+
+void TNL::attachAlarm(Anote* note)
+{
+    auto* alarm = new NoteAlarm(note->record().alarm, *m_services.clock, *m_services.sound, *m_services.shell);
+    alarm->setBigHints(m_prefs.BigHints);
+    connect(note, &TPlimNoteForm::alarmTextChanged, this, [note](int, const QString& text) {
+        if (note->MyTreeItem)
+            note->MyTreeItem->setText(NoteTree::AlarmColumn, text);
+    });
+    connect(note, &TPlimNoteForm::alarmButtonClicked, this, &TNL::AlmOnButClick);
+    connect(alarm, &NoteAlarm::revealProgram, this, &TNL::bringToFront);
+    connect(alarm, &NoteAlarm::beepRequested, this, [this] { m_services.prompter->beep(); });
+    connect(alarm, &NoteAlarm::focusCurrentEditor, this, [this] {
+        if (Anote* current = m_notes.current(); current && current->isVisible())
+            current->RT1()->setFocus();
+    });
+    note->attachAlarm(alarm);
+}
+
+void TNL::CheckAlarm(int slot)
+{
+    if (Anote* note = m_notes.at(slot); note && note->alarm())
+        note->alarm()->CheckAlarm();
+}
+
+void TNL::LocalTimerTimer()
+{
+    if (m_notes.NoteCount() == 0)
+        return;
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
+        CheckAlarm(slot);
+}
+
+void TNL::StopAlmForToday()
+{
+    if (Anote* note = m_notes.current(); note && note->alarm())
+        note->alarm()->StopAlmForToday();
+}
+
+void TNL::AlmOnButClick(int slot)
+{
+    Anote* note = m_notes.at(slot);
+    if (!note || !note->alarm())
+        return;
+    m_notes.CurNote = slot;
+    m_tree.select(note->MyTreeItem);
+    if (note->alarm()->isRinging())
+        StopAlmForToday();
+    else
+        mnuAlarmClick();
+    note->RT1()->setFocus();
+}
+
+void TNL::mnuAlarmClick()
+{
+    Anote* note = m_notes.current();
+    if (!note || !note->alarm())
+        return;
+    AlarmEditorServices services;
+    services.clock = m_services.clock;
+    services.prompter = m_services.prompter;
+    services.sound = m_services.sound;
+    services.programDirectory = m_services.programDirectory;
+    services.alarmSound = m_prefs.AlSound;
+    TAlarmScreen editor(*note->alarm(), services, this);
+    connect(&editor, &TAlarmScreen::saved, note, [note] { note->setDirty(true); });
+    editor.exec();
 }

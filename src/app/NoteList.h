@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class Clock;
+class MidnightRearmer;
 class Prompter;
 class QLabel;
 class QMenu;
@@ -90,6 +91,11 @@ public slots:
     void mnuTitleClick();
     void mnuFileSaveClick();
     void mnuExportClick();
+    void mnuAlarmClick();
+    void StopAlmForToday();
+    void AlmOnButClick(int slot);
+    void CheckAlarm(int slot);
+    void LocalTimerTimer();
     // Ends the program as the exit command does, without asking: the system asked it to stop.
     void quitOnRequest();
     void bringToFront();
@@ -119,6 +125,7 @@ private:
     void noteActivated(int slot);
     void noteVisibilityChanged(int slot, bool visible);
     void applyNewNoteLook(Anote* note) const;
+    void attachAlarm(Anote* note);
 
     NoteListServices m_services;
     Preferences m_prefs;
@@ -132,6 +139,7 @@ private:
     BookCommands m_bookCommands;
     NoteCommands m_noteCommands;
     QMenu* m_treeMenu = nullptr;
+    MidnightRearmer* m_localTimer = nullptr;
     QTreeWidgetItem* m_previousSelection = nullptr;
     QTreeWidgetItem* m_dragSource = nullptr;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
