@@ -13,27 +13,6 @@ namespace {
 
 constexpr qint64 blockSize = 1024;
 
-// Lines ended by CR, LF or CR LF, as a text box or a note gives them; a last line without an
-// end still counts, an end at the very end of the text starts no new line.
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(line);
-            line.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
-}
-
 // Turns text into the bytes of one character set, and tells whether all of it fitted.
 class CharsetEncoder {
 public:
@@ -70,7 +49,7 @@ std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message) {
     const QString userName = OneLine(message.UserName);
     const QString from = OneLine(message.From);
     const QString subject = OneLine(message.Subject);
-    QStringList body = splitLines(message.Text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QStringList body = PNeUtil::splitLines(message.Text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     if (message.Text.isEmpty())
         body.clear();
 
@@ -127,7 +106,7 @@ std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message) {
             TBase64EncodingStream stream(&buffer);
             stream.write(joined);
         }
-        body = splitLines(QString::fromLatin1(buffer.data()));
+        body = PNeUtil::splitLines(QString::fromLatin1(buffer.data()));
         encodingWord = QStringLiteral("base64");
     } else {
         headers << QStringLiteral("Subject: ") + encoder.wire(subject);

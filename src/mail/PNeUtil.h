@@ -43,6 +43,10 @@ QString CleanAddress(const QString& text, bool wrap);
 // The bare, lower-case addresses of a comma-separated field; quoted display names are dropped.
 QStringList SplitAddresses(const QString& text);
 
+// Lines ended by CR, LF or CR LF, as text boxes and files give them; a last line without an end
+// still counts, an end at the very end starts no new line.
+QStringList splitLines(const QString& text);
+
 // Percentage of part in whole rounded to the nearest integer, halves to even; 100 for an
 // empty whole.
 quint16 roundedPercent(qint64 part, qint64 whole);
