@@ -106,7 +106,7 @@ void TEmailScreen::buildWindow() {
     m_TitleBar->setCursor(Qt::SizeAllCursor);
     m_TitleBar->installEventFilter(this);
     paint(titleRow, QColor(211, 236, 250));
-    m_CloseBut = named(new QToolButton, "CloseBut", QStringLiteral("Exit this screen"));
+    m_CloseBut = named(new QToolButton, "CloseBut");
     m_CloseBut->setText(QStringLiteral("x"));
     m_CloseBut->setFixedSize(17, 18);
     m_CloseBut->setAutoRaise(true);
@@ -342,20 +342,23 @@ bool TEmailScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_buttonArea && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         placeCancelBut();
     } else if (watched == m_TitleBar) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            if (windowHandle() && windowHandle()->startSystemMove())
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+                if (windowHandle() && windowHandle()->startSystemMove())
+                    return true;
+                m_dragging = true;
+                m_dragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
                 return true;
-            m_dragging = true;
-            m_dragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-            return true;
+            }
+            if (type == QEvent::MouseMove && m_dragging) {
+                move(mouse->globalPosition().toPoint() - m_dragOffset);
+                return true;
+            }
+            if (type == QEvent::MouseButtonRelease)
+                m_dragging = false;
         }
-        if (event->type() == QEvent::MouseMove && m_dragging) {
-            move(mouse->globalPosition().toPoint() - m_dragOffset);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_dragging = false;
     } else if (m_StatusMemo && watched == m_StatusMemo->viewport() && event->type() == QEvent::MouseButtonPress) {
         StatusMemoClick();
         return true;

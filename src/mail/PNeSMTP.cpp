@@ -128,6 +128,7 @@ bool TPNeSMTP::SendMail(TPNeMsg& message) {
                                     .arg(PNeUtil::OneLine(*field)));
     }
 
+    m_SendPercent = 0;
     message.Date = PNeUtil::MailDate(QDateTime::currentDateTime());
     const std::optional<QStringList> lines = ComposeMessage(message);
     if (!lines || m_Abort)

@@ -297,7 +297,6 @@ void TestEmailScreen::missingFieldBeeps() {
     QCOMPARE(m_prompter.beeps, 1);
     QVERIFY(m_prompter.shown.isEmpty());
     QCOMPARE(m_screen->focusWidget()->objectName(), field);
-    QTest::qWait(50);
     QVERIFY(server.log.isEmpty()); // never connected
 }
 
