@@ -68,6 +68,16 @@ void TestPNeSMTPRealServer::noteArrivesWhole() {
     message.Attachments.append({u"picture.bin"_s, file.fileName(), u"application/octet-stream"_s, {}});
 
     TPNeSMTP client;
+    QByteArray wire; // what went out between DATA and the end-of-data marker, dots as sent
+    bool inData = false;
+    connect(&client, &TPNeSMTP::OnSendTextToSocket, this, [&](const QString& text) {
+        if (text == u"\r\n.\r\n"_s)
+            inData = false;
+        else if (inData)
+            wire += text.toLatin1();
+        if (text == u"DATA\r\n"_s && wire.isEmpty())
+            inData = true;
+    });
     client.Host = u"127.0.0.1"_s;
     client.Port = QString::number(m_port);
     client.Connect();
@@ -93,6 +103,14 @@ void TestPNeSMTPRealServer::noteArrivesWhole() {
         else
             QCOMPARE(content, first); // the same message in both transactions
     }
+
+    // Exactly what was composed arrives, with the doubled dots undone by the server.
+    QByteArray unstuffed;
+    for (const QByteArray& line : wire.split('\n'))
+        unstuffed += (line.startsWith('.') ? line.mid(1) : line) + '\n';
+    unstuffed.chop(1);
+    QCOMPARE(first, unstuffed + "\r\n");
+    QVERIFY(wire.contains("\r\nmilk\r\n..\r\n... two dots\r\n"));
 
     const QStringList lines = QString::fromLatin1(first).split(u"\r\n"_s);
     const qsizetype gap = lines.indexOf(QString());
