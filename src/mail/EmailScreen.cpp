@@ -2,6 +2,7 @@
 
 #include "mail/MailToListFile.h"
 #include "mail/PNeSMTP.h"
+#include "mail/PNeUtil.h"
 #include "mail/ProductContact.h"
 #include "platform/Prompter.h"
 
@@ -52,10 +53,6 @@ QPushButton* plainButton(const QString& text, const char* name, const QString& h
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-bool holdsControlCharacter(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
 } // namespace
@@ -581,7 +578,7 @@ void TEmailScreen::CloseButClick() {
 
 void TEmailScreen::AddAddrClick() {
     const QString address = m_NewAddr->text();
-    if (holdsControlCharacter(address)) {
+    if (PNeUtil::HasControlCharacter(address)) {
         if (m_Warn->isChecked())
             m_prompter.message(QStringLiteral("Address not valid"),
                                QStringLiteral("An email address cannot hold a line break."));

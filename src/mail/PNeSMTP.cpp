@@ -22,15 +22,6 @@ void processPendingEvents() {
     QCoreApplication::processEvents();
 }
 
-// Any character below a space (or DEL) in an address could end an SMTP command early.
-bool hasControlCharacter(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TPNeSMTP::TPNeSMTP(QObject* parent)
@@ -123,7 +114,7 @@ bool TPNeSMTP::SendMail(TPNeMsg& message) {
     if (message.SendTo.isEmpty())
         throw TPNeSMTPError(QStringLiteral("\"SendTo\" field not specified."));
     for (const QString* field : {&message.From, &message.SendTo, &message.CC, &message.BCC}) {
-        if (hasControlCharacter(*field))
+        if (PNeUtil::HasControlCharacter(*field))
             throw TPNeSMTPError(QStringLiteral("The address \"%1\" holds a line break or another control character.")
                                     .arg(PNeUtil::OneLine(*field)));
     }

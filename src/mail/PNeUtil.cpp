@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace PNeUtil {
 
@@ -167,8 +168,8 @@ quint16 roundedPercent(qint64 part, qint64 whole) {
     return quint16(quotient);
 }
 
-bool HasLineBreak(const QString& text) {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+bool HasControlCharacter(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
 QString OneLine(const QString& text) {

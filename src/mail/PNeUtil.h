@@ -51,9 +51,9 @@ QStringList splitLines(const QString& text);
 // empty whole.
 quint16 roundedPercent(qint64 part, qint64 whole);
 
-// True when text holds a carriage return or a line feed; such text must never reach a header
-// line or an SMTP command as it stands.
-bool HasLineBreak(const QString& text);
+// True when text holds a line break or another control character, which would cut an SMTP
+// command short; addresses holding one are refused.
+bool HasControlCharacter(const QString& text);
 
 // Text with every CR and LF replaced by a space, for values that go into one header line.
 QString OneLine(const QString& text);
