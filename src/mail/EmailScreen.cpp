@@ -394,16 +394,8 @@ void TEmailScreen::FormActivate() {
     m_footer = footerText();
     m_PriorityBox->setCurrentIndex(0);
 
-    MailToList list;
-    list.warn = m_Warn->isChecked();
-    list.keepChecked = m_chkKeepChecked->isChecked();
-    list.friendlyName = m_FriendlyName->text();
-    list.senderEmail = m_SenderEmail->text();
-    list.mailServer = m_MailServer->text();
-    list.cc = m_txtCC->text();
-    list.sendBunch = sendBunchIndex();
-    list.timeOut = m_TimeOut->text();
-    list.newAddr = m_NewAddr->text();
+    // Lines missing from the file leave the form's values as they are.
+    MailToList list = settings();
     if (!QFileInfo::exists(mailToListPath()) || !MailToListFile::read(mailToListPath(), list))
         return;
     m_Warn->setChecked(list.warn);
@@ -424,6 +416,17 @@ void TEmailScreen::FormClose() {
     if (!m_open)
         return;
     m_open = false;
+    m_activated = false;
+    const MailToList list = settings();
+    QString error;
+    if (!MailToListFile::write(mailToListPath(), list, ProductContact::shortVersion(), &error))
+        m_prompter.message(QStringLiteral("Plim Notes"),
+                           QStringLiteral("The address list could not be saved to %1:\r\n%2")
+                               .arg(QDir::toNativeSeparators(mailToListPath()), error));
+    emit closed();
+}
+
+MailToList TEmailScreen::settings() const {
     MailToList list;
     list.warn = m_Warn->isChecked();
     list.keepChecked = m_chkKeepChecked->isChecked();
@@ -438,12 +441,7 @@ void TEmailScreen::FormClose() {
         const QListWidgetItem* item = m_AddrList->item(i);
         list.addresses.append({item->text(), item->checkState() == Qt::Checked});
     }
-    QString error;
-    if (!MailToListFile::write(mailToListPath(), list, ProductContact::shortVersion(), &error))
-        m_prompter.message(QStringLiteral("Plim Notes"),
-                           QStringLiteral("The address list could not be saved to %1:\r\n%2")
-                               .arg(QDir::toNativeSeparators(mailToListPath()), error));
-    emit closed();
+    return list;
 }
 
 void TEmailScreen::done(int result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/MailToListFile.h"
 #include "mail/PNeMsg.h"
 
 #include <QDialog>
@@ -69,6 +70,7 @@ private:
     void SelectNoneClick();
     void StatusMemoClick();
 
+    MailToList settings() const;
     void sendTo(const QString& address);
     void status(const QString& line);
     int sendBunchIndex() const;

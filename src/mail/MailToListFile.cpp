@@ -26,8 +26,11 @@ bool read(const QString& path, MailToList& list, QString* error) {
             *error = file.errorString();
         return false;
     }
+    // Without the Windows code page (a Qt built without ICU), Latin-1 is the nearest reading.
+    const QByteArray bytes = file.readAll();
     QStringDecoder decoder(codec);
-    const QStringList lines = PNeUtil::splitLines(decoder.decode(file.readAll()));
+    const QStringList lines =
+        PNeUtil::splitLines(decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes));
 
     MailToList read = list;
     const auto line = [&lines](int number) -> const QString* {
@@ -86,7 +89,7 @@ bool write(const QString& path, const MailToList& list, const QString& shortVers
     QStringEncoder encoder(codec);
     QByteArray bytes;
     for (const QString& text : lines)
-        bytes += encoder.encode(text) + "\r\n";
+        bytes += (encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1()) + "\r\n";
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
