@@ -1,3 +1,4 @@
+#include "prefs/Docking.h"
 #include "prefs/PreferenceTable.h"
 #include "prefs/Preferences.h"
 #include "prefs/SettingsStore.h"
@@ -196,6 +197,22 @@ private slots:
             if (entry.key() == name)
                 QCOMPARE(prefs.value(entry.id), expected);
         }
+    }
+
+    void dockedLeftEdge_data() {
+        QTest::addColumn<bool>("anchorLeft");
+        QTest::addColumn<bool>("autoHide");
+        QTest::addColumn<int>("left");
+        QTest::addRow("left") << true << false << 0;
+        QTest::addRow("left, slid out: 2 pixels show") << true << true << 2 - 312;
+        QTest::addRow("right") << false << false << 1920 - 312;
+        QTest::addRow("right, slid out: 2 pixels show") << false << true << 1920 - 2;
+    }
+    void dockedLeftEdge() {
+        QFETCH(bool, anchorLeft);
+        QFETCH(bool, autoHide);
+        QFETCH(int, left);
+        QCOMPARE(Docking::leftEdge(anchorLeft, autoHide, 312, 1920), left);
     }
 
 private:
