@@ -66,7 +66,8 @@ signals:
     // the new values when these are emitted.
     void hintDelayChanged(int milliseconds);     // 750, or -1 when hints do not pop up on their own
     void hintStyleChanged(const QString& sound); // set up the hint window again; empty = silent
-    // The docking edge changed: move the note list (Docking::leftEdge with the auto-hide in force).
+    // The docking edge changed: move the note list to Docking::leftEdge with the auto-hide in
+    // force, which this Save changes only afterwards.
     void anchorChanged(bool anchorLeft);
     void closeNoteCaptionChanged(const QString& caption);
     // Off: slide the note list in if it is out, then turn auto-hide off; on: turn it on.
