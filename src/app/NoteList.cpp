@@ -3,6 +3,11 @@
 #include "alarm/AlarmScreen.h"
 #include "alarm/MidnightRearmer.h"
 #include "alarm/NoteAlarm.h"
+#include "alarm/OpenDialogCount.h"
+#include "mail/EmailScreen.h"
+#include "prefs/Docking.h"
+#include "prefs/PrefScr.h"
+#include "widgets/PNHints.h"
 #include "app/NoteListGlyphs.h"
 #include "app/NoteTreeWidget.h"
 #include "app/NoteTreeWidget.h"
@@ -260,6 +265,7 @@ void TNL::FormCreate()
     m_prefs.loadAtCreate(*m_services.settings, m_services.programDirectory);
     setMinimumHeight(kTitleImgTop + kTitleImgHeight + 2 * kBorder);
     placeAgainstEdge();
+    installHints();
     if (m_prefs.hasTreeColor)
         m_tree.setBackground(m_prefs.TVcolor);
     QApplication::restoreOverrideCursor();
@@ -604,7 +610,8 @@ void TNL::buildTreeMenu()
     deleteBook->setText(QStringLiteral("&Delete notebook\tDel"));
     connect(deleteBook, &QAction::triggered, this, &TNL::tvmDelBookClick);
     m_treeMenu->addSeparator();
-    addMenuItem("tvmPrefs", QStringLiteral("Prefs..."), QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(addMenuItem("tvmPrefs", QStringLiteral("Prefs..."), QKeySequence(QStringLiteral("Ctrl+P"))),
+            &QAction::triggered, this, &TNL::tvmPrefsClick);
     m_treeMenu->addSeparator();
     connect(addMenuItem("tvmExit", QStringLiteral("Exit Plim Notes"), {}), &QAction::triggered, this,
             &TNL::ExitButClick);
@@ -919,4 +926,43 @@ void TNL::mnuAlarmClick()
     TAlarmScreen editor(*note->alarm(), services, this);
     connect(&editor, &TAlarmScreen::saved, note, [note] { note->setDirty(true); });
     editor.exec();
+}
+
+void TNL::mnuEmailClick()
+{
+    Anote* note = m_notes.current();
+    if (!note)
+        return;
+    OpenDialogCount::Guard dialogOpen;
+    TEmailScreen email(note->MyTitle(), note->RT1()->toPlainText(), m_services.programDirectory,
+                       *m_services.prompter, this);
+    email.exec();
+}
+
+void TNL::tvmPrefsClick()
+{
+    OpenDialogCount::Guard dialogOpen;
+    PrefScreenServices services;
+    services.programDirectory = m_services.programDirectory;
+    services.settings = m_services.settings;
+    services.prefs = &m_prefs;
+    services.prompter = m_services.prompter;
+    services.sound = m_services.sound;
+    services.autoStart = m_services.autoStart;
+    TPrefScreen prefs(services, this);
+    connect(&prefs, &TPrefScreen::anchorChanged, this, [this](bool anchorLeft) {
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        move(Docking::leftEdge(anchorLeft, m_prefs.AutoHide, width(), screenWidth), y());
+    });
+    connect(&prefs, &TPrefScreen::treeColorChanged, this, [this](int color) { m_tree.setBackground(color); });
+    connect(&prefs, &TPrefScreen::closeNoteCaptionChanged, this, [this](const QString& caption) {
+        findChild<QAction*>(QStringLiteral("tvmCloseNote"))->setText(caption);
+    });
+    connect(&prefs, &TPrefScreen::hintStyleChanged, this, [this](const QString&) { installHints(); });
+    prefs.exec();
+}
+
+void TNL::installHints()
+{
+    installProgramHints(m_prefs.HintSound, m_prefs.SoundFX, m_prefs.BigHints, m_services.sound);
 }

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+class AutoStart;
 class Clock;
 class MidnightRearmer;
 class Prompter;
@@ -34,6 +35,7 @@ struct NoteListServices {
     SoundPlayer* sound = nullptr;
     ShellOpener* shell = nullptr;
     Clock* clock = nullptr;
+    AutoStart* autoStart = nullptr;
 };
 
 // The note list: the program's main window, a narrow borderless panel at a screen edge with the
@@ -92,6 +94,8 @@ public slots:
     void mnuFileSaveClick();
     void mnuExportClick();
     void mnuAlarmClick();
+    void mnuEmailClick();
+    void tvmPrefsClick();
     void StopAlmForToday();
     void AlmOnButClick(int slot);
     void CheckAlarm(int slot);
@@ -126,6 +130,7 @@ private:
     void noteVisibilityChanged(int slot, bool visible);
     void applyNewNoteLook(Anote* note) const;
     void attachAlarm(Anote* note);
+    void installHints();
 
     NoteListServices m_services;
     Preferences m_prefs;
