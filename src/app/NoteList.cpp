@@ -4,20 +4,19 @@
 #include "alarm/MidnightRearmer.h"
 #include "alarm/NoteAlarm.h"
 #include "alarm/OpenDialogCount.h"
-#include "mail/EmailScreen.h"
-#include "prefs/Docking.h"
-#include "prefs/PrefScr.h"
-#include "widgets/PNHints.h"
 #include "app/NoteListGlyphs.h"
 #include "app/NoteTreeWidget.h"
-#include "app/NoteTreeWidget.h"
+#include "mail/EmailScreen.h"
 #include "note/PlimNoteForm.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
+#include "prefs/Docking.h"
+#include "prefs/PrefScr.h"
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
 #include "store/NoteFileNames.h"
 #include "widgets/MagneticForm.h"
+#include "widgets/PNHints.h"
 
 #include "Version.h"
 
@@ -575,9 +574,9 @@ void TNL::buildTreeMenu()
     connect(addMenuItem("tvmSpawn", QStringLiteral("&New note"), QKeySequence(QStringLiteral("Ctrl+N")),
                         QStringLiteral("Create a new blank note")),
             &QAction::triggered, this, &TNL::tvmSpawnClick);
-    connect(addMenuItem("tvmOpenNew", QStringLiteral("Open in new note..."),
-                        QKeySequence(QStringLiteral("Ctrl+Alt+O"))),
-            &QAction::triggered, this, &TNL::tvmOpenNewClick);
+    connect(
+        addMenuItem("tvmOpenNew", QStringLiteral("Open in new note..."), QKeySequence(QStringLiteral("Ctrl+Alt+O"))),
+        &QAction::triggered, this, &TNL::tvmOpenNewClick);
     m_treeMenu->addSeparator();
     connect(addMenuItem("tvmNewBook", QStringLiteral("New note&book"), QKeySequence(QStringLiteral("Ctrl+Alt+C")),
                         QStringLiteral("Create a new notebook")),
@@ -682,13 +681,15 @@ void TNL::TV1DblClick(QTreeWidgetItem* line)
 bool TNL::TV1TryEdit(QTreeWidgetItem* line)
 {
     switch (NoteTree::kindOf(line)) {
-    case NoteTree::Kind::Book: return true;
+    case NoteTree::Kind::Book:
+        return true;
     case NoteTree::Kind::Note:
         m_notes.CurNote = NoteTree::slotOf(line);
         // Not from inside the view's edit request: the prompt runs its own event loop.
         QMetaObject::invokeMethod(this, &TNL::mnuTitleClick, Qt::QueuedConnection);
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -739,12 +740,15 @@ void TNL::TV1DragDrop(QTreeWidgetItem* target)
 void TNL::TV1KeyUp()
 {
     switch (NoteTree::kindOf(m_tree.selected())) {
-    case NoteTree::Kind::ClosedNote: m_bookCommands.deleteSelectedClosed(); break;
+    case NoteTree::Kind::ClosedNote:
+        m_bookCommands.deleteSelectedClosed();
+        break;
     case NoteTree::Kind::Note:
         m_notes.CurNote = NoteTree::slotOf(m_tree.selected());
         tvmCloseNoteClick();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -764,11 +768,16 @@ QString TNL::TV1ShowLineHint(QTreeWidgetItem* line, int* hintColor)
     *hintColor = -1;
     const QString text = line->text(NoteTree::TitleColumn);
     switch (NoteTree::kindOf(line)) {
-    case NoteTree::Kind::Book: return text + u'\n' + QString::number(line->childCount()) + QStringLiteral(" notes");
-    case NoteTree::Kind::Root: return text + u'\n' + m_titleBar->text();
-    case NoteTree::Kind::ClosedNote: return text;
-    case NoteTree::Kind::Note: break;
-    case NoteTree::Kind::None: return QString();
+    case NoteTree::Kind::Book:
+        return text + u'\n' + QString::number(line->childCount()) + QStringLiteral(" notes");
+    case NoteTree::Kind::Root:
+        return text + u'\n' + m_titleBar->text();
+    case NoteTree::Kind::ClosedNote:
+        return text;
+    case NoteTree::Kind::Note:
+        break;
+    case NoteTree::Kind::None:
+        return QString();
     }
     const Anote* note = m_notes.at(NoteTree::slotOf(line));
     if (!note)
@@ -934,8 +943,8 @@ void TNL::mnuEmailClick()
     if (!note)
         return;
     OpenDialogCount::Guard dialogOpen;
-    TEmailScreen email(note->MyTitle(), note->RT1()->toPlainText(), m_services.programDirectory,
-                       *m_services.prompter, this);
+    TEmailScreen email(note->MyTitle(), note->RT1()->toPlainText(), m_services.programDirectory, *m_services.prompter,
+                       this);
     email.exec();
 }
 
@@ -955,9 +964,8 @@ void TNL::tvmPrefsClick()
         move(Docking::leftEdge(anchorLeft, m_prefs.AutoHide, width(), screenWidth), y());
     });
     connect(&prefs, &TPrefScreen::treeColorChanged, this, [this](int color) { m_tree.setBackground(color); });
-    connect(&prefs, &TPrefScreen::closeNoteCaptionChanged, this, [this](const QString& caption) {
-        findChild<QAction*>(QStringLiteral("tvmCloseNote"))->setText(caption);
-    });
+    connect(&prefs, &TPrefScreen::closeNoteCaptionChanged, this,
+            [this](const QString& caption) { findChild<QAction*>(QStringLiteral("tvmCloseNote"))->setText(caption); });
     connect(&prefs, &TPrefScreen::hintStyleChanged, this, [this](const QString&) { installHints(); });
     prefs.exec();
 }

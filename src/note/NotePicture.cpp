@@ -51,7 +51,8 @@ QImage decodeJpeg(const QByteArray& bytes)
         return {};
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -76,9 +77,7 @@ QImage decodeJpeg(const QByteArray& bytes)
 Loaded load(const QString& path)
 {
     Loaded loaded;
-    const auto has = [&path](const char* extension) {
-        return path.toUpper().endsWith(QLatin1String(extension));
-    };
+    const auto has = [&path](const char* extension) { return path.toUpper().endsWith(QLatin1String(extension)); };
     loaded.recognised = has(".BMP") || has(".ICO") || has(".JPG") || has(".JPEG") || has(".WMF");
     if (!loaded.recognised)
         return loaded;

@@ -11,7 +11,7 @@
 namespace NotePicture {
 
 struct Loaded {
-    QImage image;        // null when the file could not be decoded
+    QImage image;             // null when the file could not be decoded
     bool alwaysTiled = false; // icons are always tiled
     bool recognised = false;  // the extension names a picture kind
 };

@@ -354,7 +354,7 @@ void TPlimNoteForm::setMyTileBmpFile(const QString& path)
     m_picture = loaded.image;
     if (loaded.alwaysTiled)
         m_record.IsTiled = true;
-    update();
+    applyTransparency();
 }
 
 void TPlimNoteForm::setIsTiled(bool tiled)
@@ -378,8 +378,7 @@ void TPlimNoteForm::applyTransparency()
     m_editor->viewport()->setAutoFillBackground(!seeThrough);
     m_editor->setAutoFillBackground(!seeThrough);
     QPalette editorPalette = m_editor->palette();
-    editorPalette.setColor(QPalette::Base,
-                           seeThrough ? QColor(Qt::transparent) : BgrColor::toQColor(m_record.color));
+    editorPalette.setColor(QPalette::Base, seeThrough ? QColor(Qt::transparent) : BgrColor::toQColor(m_record.color));
     m_editor->setPalette(editorPalette);
     update();
 }
