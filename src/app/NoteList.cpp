@@ -94,6 +94,12 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     buildControls();
     buildTreeMenu();
     connectTreeEvents();
+    m_magnetic = new TMagneticForm(this);
+    m_magnetic->setObjectName(QStringLiteral("MagneticForm1"));
+    m_magnetic->AlwaysMoveable = false;
+    m_magnetic->Margin = TMargin{true, -2, 5, -5, 5, -2, 5, -2, 5};
+    m_magnetic->Resize.Enabled = true;
+    m_magnetic->Resize.BorderWidth = 4;
     m_localTimer = new MidnightRearmer(*services.clock, nullptr, this);
     m_localTimer->setObjectName(QStringLiteral("LocalTimer"));
     connect(m_localTimer, &MidnightRearmer::rearmDue, this, &TNL::LocalTimerTimer);
@@ -541,18 +547,17 @@ bool TNL::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            m_dragging = true;
-            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+            MoveMe(qobject_cast<QWidget*>(watched), mouse->globalPosition().toPoint());
             return true;
         }
-    } else if (event->type() == QEvent::MouseMove && m_dragging) {
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return true;
-    } else if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
-        m_dragging = false;
-        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TNL::MoveMe(QWidget* handle, const QPoint& globalPos)
+{
+    activateWindow();
+    m_magnetic->startMove(handle, globalPos);
 }
 
 QAction* TNL::addMenuItem(const char* name, const QString& caption, const QKeySequence& shortcut, const QString& hint)

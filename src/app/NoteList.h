@@ -15,6 +15,7 @@
 class AutoStart;
 class Clock;
 class MidnightRearmer;
+class TMagneticForm;
 class Prompter;
 class QLabel;
 class QMenu;
@@ -103,6 +104,8 @@ public slots:
     // Ends the program as the exit command does, without asking: the system asked it to stop.
     void quitOnRequest();
     void bringToFront();
+    // Lets the user drag the whole window from one of its handles.
+    void MoveMe(QWidget* handle, const QPoint& globalPos);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -167,6 +170,5 @@ private:
     QToolButton* m_showListButton = nullptr;
     QToolButton* m_minimiseButton = nullptr;
     QToolButton* m_exitButton = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    TMagneticForm* m_magnetic = nullptr;
 };
