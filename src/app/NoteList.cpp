@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -100,6 +101,10 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     m_magnetic->Margin = TMargin{true, -2, 5, -5, 5, -2, 5, -2, 5};
     m_magnetic->Resize.Enabled = true;
     m_magnetic->Resize.BorderWidth = 4;
+    m_autosave = new QTimer(this);
+    m_autosave->setSingleShot(true);
+    m_autosave->setInterval(kAutosaveDelayMs);
+    connect(m_autosave, &QTimer::timeout, this, &TNL::autosave);
     m_localTimer = new MidnightRearmer(*services.clock, nullptr, this);
     m_localTimer->setObjectName(QStringLiteral("LocalTimer"));
     connect(m_localTimer, &MidnightRearmer::rearmDue, this, &TNL::LocalTimerTimer);
@@ -416,6 +421,7 @@ bool TNL::SpawnNote(bool show)
     applyNewNoteLook(note);
     connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);
     connect(note, &TPlimNoteForm::visibilityChanged, this, &TNL::noteVisibilityChanged);
+    connect(note, &TPlimNoteForm::changed, m_autosave, qOverload<>(&QTimer::start));
     note->MagneticForm1()->Margin.Enabled = m_prefs.Sticky;
     attachAlarm(note);
 
@@ -978,4 +984,28 @@ void TNL::tvmPrefsClick()
 void TNL::installHints()
 {
     installProgramHints(m_prefs.HintSound, m_prefs.SoundFX, m_prefs.BigHints, m_services.sound);
+}
+
+void TNL::autosave()
+{
+    if (m_loading || m_closing)
+        return;
+    QStringList newlyFailed;
+    m_notes.forEach([&](int slot, Anote* note) {
+        if (!note->Dirty())
+            return;
+        QString error;
+        if (m_files.saveIntoStore(slot, &error)) {
+            m_saveFailureReported.remove(slot);
+        } else if (!m_saveFailureReported.contains(slot)) {
+            m_saveFailureReported.insert(slot);
+            newlyFailed.append(NoteFileNames::lineTextForTitle(note->MyTitle()) + QStringLiteral(": ") + error);
+        }
+    });
+    if (!newlyFailed.isEmpty()) {
+        m_services.prompter->message(
+            QStringLiteral("Notes not saved"),
+            QStringLiteral("These notes could not be saved:\r\n\r\n") + newlyFailed.join(QStringLiteral("\r\n")) +
+                QStringLiteral("\r\n\r\nTheir changes are kept and saving is tried again at every change."));
+    }
 }

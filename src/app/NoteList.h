@@ -10,6 +10,7 @@
 #include "store/CustomColors.h"
 #include "store/NotebookStore.h"
 
+#include <QSet>
 #include <QWidget>
 
 class AutoStart;
@@ -19,6 +20,7 @@ class TMagneticForm;
 class Prompter;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
 class NoteTreeWidget;
 class QAction;
@@ -62,6 +64,11 @@ public:
 
     // Saves every changed note, as at exit; returns the titles of those that could not be saved.
     QStringList saveChangedNotes();
+    // How long after the last change a note is saved on its own.
+    static constexpr int kAutosaveDelayMs = 3000;
+    QTimer* autosaveTimer() const { return m_autosave; }
+    // Saves the changed notes now; a note that cannot be saved is reported once until it saves again.
+    void autosave();
 
     QMenu* TVpopup() const { return m_treeMenu; }
     BookCommands& bookCommands() { return m_bookCommands; }
@@ -148,6 +155,9 @@ private:
     NoteCommands m_noteCommands;
     QMenu* m_treeMenu = nullptr;
     MidnightRearmer* m_localTimer = nullptr;
+    QTimer* m_autosave = nullptr;
+    // Notes whose failed save the user has been told about; told again only after a success.
+    QSet<int> m_saveFailureReported;
     QTreeWidgetItem* m_previousSelection = nullptr;
     QTreeWidgetItem* m_dragSource = nullptr;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;

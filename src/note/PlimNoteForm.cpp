@@ -87,7 +87,7 @@ void TPlimNoteForm::buildLayout()
     m_hideButton->setIcon(hideGlyph());
     m_hideButton->setToolTip(QStringLiteral("Hide this note\nAlso, try Double-clicking it's title in NoteBooks"));
     connect(m_hideButton, &QToolButton::clicked, this, [this] {
-        m_dirty = true;
+        markDirty();
         emit activated(m_slot);
         hideNote();
     });
@@ -98,7 +98,7 @@ void TPlimNoteForm::buildLayout()
     m_editor->setAcceptRichText(true);
     m_editor->setTabChangesFocus(false);
     m_editor->viewport()->installEventFilter(this);
-    connect(m_editor, &QTextEdit::textChanged, this, [this] { m_dirty = true; });
+    connect(m_editor, &QTextEdit::textChanged, this, &TPlimNoteForm::markDirty);
     connect(m_alarmButton, &QPushButton::clicked, this, [this] { emit alarmButtonClicked(m_slot); });
 
     m_magnetic = new TMagneticForm(this);
@@ -153,6 +153,12 @@ void TPlimNoteForm::setNoteColor(int color)
     applyTransparency();
 }
 
+void TPlimNoteForm::markDirty()
+{
+    m_dirty = true;
+    emit changed(m_slot);
+}
+
 int TPlimNoteForm::plimmedHeight()
 {
     return g_plimmedHeight;
@@ -197,7 +203,7 @@ void TPlimNoteForm::captureWindowState()
 void TPlimNoteForm::togglePlim()
 {
     emit activated(m_slot);
-    m_dirty = true;
+    markDirty();
     if (m_record.PlimOn) {
         m_record.Stacked = false;
         m_record.PlimOn = false;
@@ -239,7 +245,7 @@ void TPlimNoteForm::moveEvent(QMoveEvent* event)
 void TPlimNoteForm::markGeometryChange()
 {
     if (geometry() != m_cleanGeometry)
-        m_dirty = true;
+        markDirty();
 }
 
 void TPlimNoteForm::applyResizeRule()
@@ -283,7 +289,7 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event)
         m_editor->setFocus();
         if (x() != m_record.PX || y() != m_record.PY) {
             m_record.Stacked = false;
-            m_dirty = true;
+            markDirty();
         }
         return true;
     }

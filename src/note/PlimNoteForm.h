@@ -35,6 +35,8 @@ public:
     void setMyTitle(const QString& title);
     bool Dirty() const { return m_dirty; }
     void setDirty(bool dirty) { m_dirty = dirty; }
+    // Something to save changed: text, place, size, plim state, visibility or look.
+    void markDirty();
     bool PlimOn() const { return m_record.PlimOn; }
     bool PwdOn() const { return m_passwordProtected; }
     void setPwdOn(bool on) { m_passwordProtected = on; }
@@ -79,6 +81,7 @@ signals:
     // The user acted on this note: it becomes the current note.
     void activated(int slot);
     void titleChanged(int slot);
+    void changed(int slot);
     void visibilityChanged(int slot, bool visible);
     void contextMenuRequested(int slot, const QPoint& globalPos);
     void alarmButtonClicked(int slot);
