@@ -68,11 +68,15 @@ namespace {
 
 QString decodeHtml(const QByteArray& bytes)
 {
-    if (const auto declared = QStringConverter::encodingForHtml(bytes)) {
-        QStringDecoder decoder(*declared);
-        return decoder.decode(bytes);
+    // Qt falls back to UTF-8 when a page declares nothing; old pages saved on Windows are often
+    // in its code page instead, so only a byte order mark or a declared charset is trusted.
+    const bool declared =
+        QStringConverter::encodingForData(bytes).has_value() || bytes.left(4096).toLower().contains("charset");
+    if (declared) {
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+        if (decoder.isValid())
+            return decoder.decode(bytes);
     }
-    // No byte order mark and no charset: UTF-8 when it is valid, else the Windows code page.
     return NoteFileIO::decodeTextFile(bytes);
 }
 
