@@ -22,7 +22,7 @@ QString title(const StoreNote& note)
 {
     if (note.readable)
         return note.record.MyTitle;
-    return NoteFileNames::titleFromFileName(QFileInfo(note.path).fileName());
+    return NoteFileNames::titleFromFileName(QFileInfo(note.path).completeBaseName());
 }
 
 QString colourText(int bgr)
