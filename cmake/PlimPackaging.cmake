@@ -17,10 +17,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries come from dpkg-shlibdeps; the plug-ins Qt loads at run time (SVG icons,
-# the xcb platform) and libjpeg, which is opened directly, are named here.
+# The linked Qt libraries come from dpkg-shlibdeps; the SVG plug-in Qt loads at run time for
+# the icons and libjpeg for JPEG note backgrounds are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6multimedia6, libqt6svg6, libjpeg62-turbo")
+    "libqt6svg6, libjpeg62-turbo")
 
 include(CPack)
