@@ -10,6 +10,7 @@ packages=(
     xvfb xauth x11-utils xdotool openbox
     fonts-dejavu-core fonts-liberation2
     python3-aiosmtpd
+    desktop-file-utils appstream strace libglib2.0-bin
 )
 
 missing=()
