@@ -10,6 +10,7 @@ packages=(
     xvfb xauth x11-utils xdotool openbox
     fonts-dejavu-core fonts-liberation2
     python3-aiosmtpd
+    poppler-utils
 )
 
 missing=()
