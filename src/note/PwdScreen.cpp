@@ -59,6 +59,7 @@ void TPwdScreen::buildControls() {
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(titlePalette);
     m_title->setFont(labelFont());
+    m_title->setIndent(4);
     m_title->setCursor(Qt::SizeAllCursor);
     m_title->installEventFilter(this);
 
@@ -72,8 +73,12 @@ void TPwdScreen::buildControls() {
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_panel->setAutoFillBackground(true);
-    // The frame's black must not reach the controls.
-    m_panel->setPalette(QGuiApplication::palette());
+    // The frame's black must not reach the controls: only colours set explicitly stop inheritance.
+    QPalette panelPalette = m_panel->palette();
+    const QPalette standard = QGuiApplication::palette();
+    panelPalette.setColor(QPalette::Window, standard.color(QPalette::Window));
+    panelPalette.setColor(QPalette::WindowText, standard.color(QPalette::WindowText));
+    m_panel->setPalette(panelPalette);
 
     auto makeLabel = [this](const char* name, const char* text) {
         auto* label = new QLabel(QString::fromLatin1(text), m_panel);

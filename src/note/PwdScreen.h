@@ -35,7 +35,8 @@ public slots:
     void SaveButClick();
 
 signals:
-    // Collapse the note to its title bar (the note's own plim, recording its open height).
+    // Collapse the note to its title bar unless it is already (the note's own plim, recording its
+    // open height); comes before saveNoteRequested, so the note is saved collapsed.
     void PwdProtectNote();
     // The lock changed: save the note now.
     void saveNoteRequested();
