@@ -1,6 +1,7 @@
 #include "note/PwdScreen.h"
 
 #include "platform/Prompter.h"
+#include "widgets/MagneticForm.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,11 +18,13 @@ constexpr int kClientHeight = 234;
 constexpr int kTitleHeight = 21;
 
 // Hints are written with Windows line ends; tool tips want plain ones.
-QString hint(const char* text) {
+QString hint(const char* text)
+{
     return QString::fromLatin1(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QFont labelFont() {
+QFont labelFont()
+{
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
@@ -32,7 +35,8 @@ QFont labelFont() {
 TPwdScreen::TPwdScreen(NotePassword& password, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_password(password)
-    , m_prompter(prompter) {
+    , m_prompter(prompter)
+{
     setObjectName(QStringLiteral("PwdScreen"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(true);
@@ -41,11 +45,13 @@ TPwdScreen::TPwdScreen(NotePassword& password, Prompter& prompter, QWidget* pare
     FormActivate();
 }
 
-QString TPwdScreen::titleText() {
+QString TPwdScreen::titleText()
+{
     return QStringLiteral("Password protection (keeps the note Plimped while Plim Notes runs, no encryption)");
 }
 
-void TPwdScreen::buildControls() {
+void TPwdScreen::buildControls()
+{
     QPalette framePalette = palette();
     framePalette.setColor(QPalette::Window, Qt::black);
     setPalette(framePalette);
@@ -62,6 +68,14 @@ void TPwdScreen::buildControls() {
     m_title->setIndent(4);
     m_title->setCursor(Qt::SizeAllCursor);
     m_title->installEventFilter(this);
+
+    m_magnetic = new TMagneticForm(this);
+    m_magnetic->setObjectName(QStringLiteral("MagneticForm1"));
+    m_magnetic->Margin.setAll(-5, 5);
+    m_magnetic->AlwaysOnScreen = true;
+    m_magnetic->AlwaysMoveable = true;
+    m_magnetic->Resize.BorderWidth = 5;
+    m_magnetic->attachChild(m_title);
 
     m_closeBut = new QToolButton(this);
     m_closeBut->setObjectName(QStringLiteral("CloseBut"));
@@ -139,7 +153,8 @@ void TPwdScreen::buildControls() {
     setFixedSize(clientWidth + 2 * kFrame, kClientHeight + 2 * kFrame);
 }
 
-void TPwdScreen::layoutControls() {
+void TPwdScreen::layoutControls()
+{
     const int inner = width() - 2 * kFrame;
     m_title->setGeometry(kFrame, kFrame, inner, kTitleHeight);
     m_closeBut->setGeometry(kFrame + inner - 18, kFrame + 1, 17, 18);
@@ -162,7 +177,8 @@ void TPwdScreen::layoutControls() {
     m_quitBut->setGeometry(buttonLeft, kFrame + kTitleHeight + 161, 90, 30);
 }
 
-void TPwdScreen::FormActivate() {
+void TPwdScreen::FormActivate()
+{
     const bool isProtected = m_password.asksOldPassword();
     m_oldLabel->setVisible(isProtected);
     m_oldPwd->setVisible(isProtected);
@@ -172,7 +188,8 @@ void TPwdScreen::FormActivate() {
     showNewPasswordFields(m_password.asksNewPassword(choice()));
 }
 
-void TPwdScreen::showEvent(QShowEvent* event) {
+void TPwdScreen::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     m_success = false;
     if (m_password.asksOldPassword())
@@ -181,19 +198,22 @@ void TPwdScreen::showEvent(QShowEvent* event) {
         m_newPwd1->setFocus();
 }
 
-void TPwdScreen::resizeEvent(QResizeEvent* event) {
+void TPwdScreen::resizeEvent(QResizeEvent* event)
+{
     QDialog::resizeEvent(event);
     layoutControls();
 }
 
-void TPwdScreen::showNewPasswordFields(bool shown) {
+void TPwdScreen::showNewPasswordFields(bool shown)
+{
     m_newLabel->setVisible(shown);
     m_newPwd1->setVisible(shown);
     m_repeatLabel->setVisible(shown);
     m_newPwd2->setVisible(shown);
 }
 
-NotePassword::Choice TPwdScreen::choice() const {
+NotePassword::Choice TPwdScreen::choice() const
+{
     if (m_stopPwd->isChecked())
         return NotePassword::Choice::TurnOff;
     if (m_changePwd->isChecked())
@@ -201,27 +221,32 @@ NotePassword::Choice TPwdScreen::choice() const {
     return NotePassword::Choice::UnplimOnly;
 }
 
-void TPwdScreen::rJustOpenClick() {
+void TPwdScreen::rJustOpenClick()
+{
     m_justOpen->setChecked(true);
     showNewPasswordFields(false);
 }
 
-void TPwdScreen::rStopPwdClick() {
+void TPwdScreen::rStopPwdClick()
+{
     m_stopPwd->setChecked(true);
     showNewPasswordFields(false);
 }
 
-void TPwdScreen::rChangePwdClick() {
+void TPwdScreen::rChangePwdClick()
+{
     m_changePwd->setChecked(true);
     showNewPasswordFields(true);
 }
 
-void TPwdScreen::CloseButClick() {
+void TPwdScreen::CloseButClick()
+{
     m_success = false;
     reject();
 }
 
-void TPwdScreen::SaveButClick() {
+void TPwdScreen::SaveButClick()
+{
     const NotePassword::Outcome outcome =
         m_password.save({m_oldPwd->text(), choice(), m_newPwd1->text(), m_newPwd2->text()});
     switch (outcome.refusal) {
@@ -245,26 +270,14 @@ void TPwdScreen::SaveButClick() {
     accept();
 }
 
-bool TPwdScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_title)
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+bool TPwdScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_title && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        m_dragging = true;
-        m_dragOffset = mouse->globalPosition().toPoint() - pos();
-        return true;
+        if (mouse->button() == Qt::LeftButton) {
+            m_magnetic->startMove(m_title, mouse->globalPosition().toPoint());
+            return true;
+        }
     }
-    case QEvent::MouseMove:
-        if (m_dragging)
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return m_dragging;
-    case QEvent::MouseButtonRelease:
-        m_dragging = false;
-        return false;
-    default:
-        return false;
-    }
+    return QDialog::eventFilter(watched, event);
 }

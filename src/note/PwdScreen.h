@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class TMagneticForm;
 
 // The password window: sets a note's password, or, for a protected note, checks it and then
 // opens the note, turns protection off or changes the password. It works on the lock of the
@@ -56,8 +57,7 @@ private:
     NotePassword& m_password;
     Prompter& m_prompter;
     bool m_success = false;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    TMagneticForm* m_magnetic = nullptr;
 
     QLabel* m_title = nullptr;
     QToolButton* m_closeBut = nullptr;

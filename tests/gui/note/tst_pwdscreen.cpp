@@ -8,11 +8,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
 template <typename T>
-T* child(const QWidget& parent, const char* name) {
+T* child(const QWidget& parent, const char* name)
+{
     T* found = parent.findChild<T*>(QString::fromLatin1(name));
     if (!found)
         qFatal("no child %s", name);
@@ -27,7 +29,8 @@ struct Screen {
     std::unique_ptr<QSignalSpy> plimmed;
     std::unique_ptr<QSignalSpy> saved;
 
-    explicit Screen(const QString& password = QString()) {
+    explicit Screen(const QString& password = QString())
+    {
         if (!password.isNull())
             lock.set(password);
         dialog = std::make_unique<TPwdScreen>(lock, prompter);
@@ -46,7 +49,8 @@ struct Screen {
 class PwdScreenTest : public QObject {
     Q_OBJECT
 private slots:
-    void titleSaysHowFarProtectionGoes() {
+    void titleSaysHowFarProtectionGoes()
+    {
         Screen screen;
         const QString title = child<QLabel>(*screen.dialog, "Label1")->text();
         QVERIFY(title.contains(QLatin1String("no encryption")));
@@ -54,7 +58,23 @@ private slots:
         QVERIFY(child<QLabel>(*screen.dialog, "Label1")->sizeHint().width() <= screen.dialog->width());
     }
 
-    void settingAPasswordPlimsAndSavesTheNote() {
+    void titleDragsTheWindow()
+    {
+        Screen screen;
+        screen.dialog->move(50, 50);
+        QWindow* window = screen.dialog->windowHandle();
+        // Pointer positions are given on the screen: the window moves under them.
+        const auto at = [&](QPoint global) { return window->mapFromGlobal(global); };
+        const QPoint grip = screen.dialog->mapToGlobal(child<QLabel>(*screen.dialog, "Label1")->geometry().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, at(grip));
+        QTest::mouseMove(window, at(grip + QPoint(20, 15)));
+        QTest::mouseMove(window, at(grip + QPoint(40, 30)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(grip + QPoint(40, 30)));
+        QCOMPARE(screen.dialog->pos(), QPoint(90, 80));
+    }
+
+    void settingAPasswordPlimsAndSavesTheNote()
+    {
         Screen screen;
         QVERIFY(!screen.shown("OldPwd"));
         QVERIFY(!screen.shown("rJustOpen"));
@@ -76,7 +96,8 @@ private slots:
     }
 
     // Both refusals keep the window open and change nothing; the new passwords are checked first.
-    void refusals_data() {
+    void refusals_data()
+    {
         QTest::addColumn<QString>("current"); // null: the note is not protected
         QTest::addColumn<QString>("oldPassword");
         QTest::addColumn<QString>("choice");
@@ -100,7 +121,8 @@ private slots:
             << QStringLiteral("abc") << QStringLiteral("wrong") << "rChangePwd" << QStringLiteral("x")
             << QStringLiteral("y") << mismatchCaption << mismatch;
     }
-    void refusals() {
+    void refusals()
+    {
         QFETCH(QString, current);
         QFETCH(QString, oldPassword);
         QFETCH(QString, choice);
@@ -130,7 +152,8 @@ private slots:
             QCOMPARE(screen.edit("NewPwd1")->selectedText(), newPassword);
     }
 
-    void protectedNoteOffersThreeChoices() {
+    void protectedNoteOffersThreeChoices()
+    {
         Screen screen(QStringLiteral("abc"));
         QVERIFY(screen.shown("OldPwd"));
         QVERIFY(child<QRadioButton>(*screen.dialog, "rJustOpen")->isChecked());
@@ -145,7 +168,8 @@ private slots:
         QVERIFY(!screen.shown("NewPwd2"));
     }
 
-    void choices_data() {
+    void choices_data()
+    {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("protectedAfter");
         QTest::addColumn<QString>("passwordAfter");
@@ -155,7 +179,8 @@ private slots:
         QTest::addRow("turn off") << "rStopPwd" << false << QString() << 0 << 1;
         QTest::addRow("change") << "rChangePwd" << true << QStringLiteral("new") << 1 << 1;
     }
-    void choices() {
+    void choices()
+    {
         QFETCH(QString, choice);
         QFETCH(bool, protectedAfter);
         QFETCH(QString, passwordAfter);
@@ -179,12 +204,14 @@ private slots:
         QCOMPARE(screen.saved->count(), saves);
     }
 
-    void leavingWithoutSavingFails_data() {
+    void leavingWithoutSavingFails_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addRow("Exit") << "QuitBut";
         QTest::addRow("close") << "CloseBut";
     }
-    void leavingWithoutSavingFails() {
+    void leavingWithoutSavingFails()
+    {
         QFETCH(QString, button);
         Screen screen(QStringLiteral("abc"));
         screen.type("OldPwd", QStringLiteral("abc"));
@@ -196,7 +223,8 @@ private slots:
     }
 
     // The way a double click on a protected note uses the window: modally, then reading the flag.
-    void modalOpeningReportsSuccess() {
+    void modalOpeningReportsSuccess()
+    {
         NotePassword lock;
         lock.set(QStringLiteral("abc"));
         FakePrompter prompter;
