@@ -9,7 +9,8 @@
 namespace {
 // A password window may run its own event loop in the middle of a command: a note closed
 // meanwhile must not be touched afterwards.
-QList<QPointer<TPlimNoteForm>> guarded(const QList<TPlimNoteForm*>& notes) {
+QList<QPointer<TPlimNoteForm>> guarded(const QList<TPlimNoteForm*>& notes)
+{
     QList<QPointer<TPlimNoteForm>> result;
     for (TPlimNoteForm* note : notes)
         result.append(note);
@@ -18,14 +19,17 @@ QList<QPointer<TPlimNoteForm>> guarded(const QList<TPlimNoteForm*>& notes) {
 } // namespace
 
 NoteArranger::NoteArranger(int screenHeight)
-    : m_screenHeight(screenHeight) {}
+    : m_screenHeight(screenHeight)
+{}
 
-int NoteArranger::primaryScreenHeight() {
+int NoteArranger::primaryScreenHeight()
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
 }
 
-void NoteArranger::hideAll(const QList<TPlimNoteForm*>& notes) {
+void NoteArranger::hideAll(const QList<TPlimNoteForm*>& notes)
+{
     for (TPlimNoteForm* note : notes) {
         if (!note->isVisible())
             continue;
@@ -34,7 +38,8 @@ void NoteArranger::hideAll(const QList<TPlimNoteForm*>& notes) {
     }
 }
 
-void NoteArranger::showAll(const QList<TPlimNoteForm*>& notes) {
+void NoteArranger::showAll(const QList<TPlimNoteForm*>& notes)
+{
     for (TPlimNoteForm* note : notes) {
         if (note->isVisible())
             continue;
@@ -43,14 +48,16 @@ void NoteArranger::showAll(const QList<TPlimNoteForm*>& notes) {
     }
 }
 
-void NoteArranger::plimAllVisible(const QList<TPlimNoteForm*>& notes) {
+void NoteArranger::plimAllVisible(const QList<TPlimNoteForm*>& notes)
+{
     for (TPlimNoteForm* note : notes) {
         if (note->isVisible() && !note->PlimOn())
             note->togglePlim();
     }
 }
 
-void NoteArranger::unplimAllVisible(const QList<TPlimNoteForm*>& notes, const OpenCheck& mayOpen) {
+void NoteArranger::unplimAllVisible(const QList<TPlimNoteForm*>& notes, const OpenCheck& mayOpen)
+{
     for (const QPointer<TPlimNoteForm>& note : guarded(notes)) {
         if (!note || !note->isVisible() || !note->PlimOn())
             continue;
@@ -61,11 +68,13 @@ void NoteArranger::unplimAllVisible(const QList<TPlimNoteForm*>& notes, const Op
     }
 }
 
-void NoteArranger::hideThese(const QList<TPlimNoteForm*>& bookNotes) {
+void NoteArranger::hideThese(const QList<TPlimNoteForm*>& bookNotes)
+{
     hideAll(bookNotes);
 }
 
-void NoteArranger::showThese(const QList<TPlimNoteForm*>& bookNotes) {
+void NoteArranger::showThese(const QList<TPlimNoteForm*>& bookNotes)
+{
     for (TPlimNoteForm* note : bookNotes) {
         if (note->isVisible())
             continue;
@@ -76,15 +85,18 @@ void NoteArranger::showThese(const QList<TPlimNoteForm*>& bookNotes) {
     }
 }
 
-void NoteArranger::stackBook(int level, const QList<Line>& children) const {
+void NoteArranger::stackBook(int level, const QList<Line>& children) const
+{
     stack(children, level);
 }
 
-void NoteArranger::stackAll(const QList<Line>& lines) const {
+void NoteArranger::stackAll(const QList<Line>& lines) const
+{
     stack(lines, std::nullopt);
 }
 
-void NoteArranger::stack(const QList<Line>& lines, std::optional<int> bookLevel) const {
+void NoteArranger::stack(const QList<Line>& lines, std::optional<int> bookLevel) const
+{
     // Hidden notes are neither moved nor given a place in the column.
     QList<NoteStacking::Line> plan;
     QList<TPlimNoteForm*> placed;
@@ -119,7 +131,8 @@ void NoteArranger::stack(const QList<Line>& lines, std::optional<int> bookLevel)
     }
 }
 
-void NoteArranger::unstack(const QList<TPlimNoteForm*>& notes) {
+void NoteArranger::unstack(const QList<TPlimNoteForm*>& notes)
+{
     for (TPlimNoteForm* note : notes) {
         const std::optional<QRect> place = NoteStacking::Unstack(note->record(), note->isVisible());
         if (!place)

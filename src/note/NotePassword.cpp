@@ -1,29 +1,34 @@
 #include "note/NotePassword.h"
 
-QString NotePassword::storedForm(const QString& password) {
+QString NotePassword::storedForm(const QString& password)
+{
     QByteArray bytes = password.toUtf8();
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((quint8(bytes[i]) + i + 1) % 256);
     return QString::fromLatin1(bytes);
 }
 
-QString NotePassword::readBack(const QString& stored) {
+QString NotePassword::readBack(const QString& stored)
+{
     QByteArray bytes = stored.toLatin1();
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((quint8(bytes[i]) + 256 - (i + 1) % 256) % 256);
     return QString::fromUtf8(bytes);
 }
 
-void NotePassword::set(const QString& password) {
+void NotePassword::set(const QString& password)
+{
     m_stored = storedForm(password);
     m_on = true;
 }
 
-void NotePassword::turnOff() {
+void NotePassword::turnOff()
+{
     m_on = false;
 }
 
-NotePassword::Outcome NotePassword::save(const Entry& entry) {
+NotePassword::Outcome NotePassword::save(const Entry& entry)
+{
     Outcome outcome;
     if (asksNewPassword(entry.choice) && (entry.newPassword.isEmpty() || entry.newPassword != entry.repeatedPassword)) {
         outcome.refusal = Refusal::Mismatch;
@@ -56,7 +61,8 @@ NotePassword::Outcome NotePassword::save(const Entry& entry) {
     return outcome;
 }
 
-QString NotePassword::refusalCaption(Refusal refusal) {
+QString NotePassword::refusalCaption(Refusal refusal)
+{
     switch (refusal) {
     case Refusal::Mismatch:
         return QStringLiteral("Mismatching passwords");
@@ -68,7 +74,8 @@ QString NotePassword::refusalCaption(Refusal refusal) {
     return QString();
 }
 
-QString NotePassword::refusalText(Refusal refusal) {
+QString NotePassword::refusalText(Refusal refusal)
+{
     switch (refusal) {
     case Refusal::Mismatch:
         return QStringLiteral("The two new passwords do not match");

@@ -23,20 +23,24 @@ public:
 
 NotePrinter::NotePrinter(PrinterSink& printer, Prompter& prompter)
     : m_printer(printer)
-    , m_prompter(prompter) {}
+    , m_prompter(prompter)
+{}
 
-bool NotePrinter::confirmed(const QString& question, bool warn) const {
+bool NotePrinter::confirmed(const QString& question, bool warn) const
+{
     return !warn || m_prompter.question(QStringLiteral("Verify print"), question);
 }
 
-NotePrinter::Result NotePrinter::finish(bool printed, const QString& error) const {
+NotePrinter::Result NotePrinter::finish(bool printed, const QString& error) const
+{
     if (printed)
         return Result::Printed;
     m_prompter.message(QStringLiteral("Print"), error);
     return Result::Failed;
 }
 
-std::unique_ptr<QTextDocument> NotePrinter::richTextOf(const QString& title, const QTextDocument& note) {
+std::unique_ptr<QTextDocument> NotePrinter::richTextOf(const QString& title, const QTextDocument& note)
+{
     std::unique_ptr<QTextDocument> copy(note.clone());
     QTextCursor cursor(copy.get());
     cursor.movePosition(QTextCursor::Start);
@@ -53,7 +57,8 @@ std::unique_ptr<QTextDocument> NotePrinter::richTextOf(const QString& title, con
     return copy;
 }
 
-QString NotePrinter::plainTextOf(const QString& title, const QTextDocument& note) {
+QString NotePrinter::plainTextOf(const QString& title, const QTextDocument& note)
+{
     QString text = title + kCrLf + underline() + kCrLf;
     QString body = note.toPlainText();
     body.replace(QChar::LineSeparator, QLatin1Char('\n'));
@@ -62,7 +67,8 @@ QString NotePrinter::plainTextOf(const QString& title, const QTextDocument& note
     return text;
 }
 
-NotePrinter::Result NotePrinter::printRichText(const QString& title, const QTextDocument& note, bool warn) {
+NotePrinter::Result NotePrinter::printRichText(const QString& title, const QTextDocument& note, bool warn)
+{
     if (!confirmed(QStringLiteral("Print in Rich text mode?"), warn))
         return Result::Declined;
     if (note.isEmpty())
@@ -76,7 +82,8 @@ NotePrinter::Result NotePrinter::printRichText(const QString& title, const QText
     return finish(printed, error);
 }
 
-NotePrinter::Result NotePrinter::printPlainText(const QString& title, const QTextDocument& note, bool warn) {
+NotePrinter::Result NotePrinter::printPlainText(const QString& title, const QTextDocument& note, bool warn)
+{
     if (!confirmed(QStringLiteral("Print in Plain text mode?"), warn))
         return Result::Declined;
     if (note.isEmpty())

@@ -1,7 +1,7 @@
 #include "note/NoteStacking.h"
 
-QList<QPoint> NoteStacking::StackNotes(const QList<Line>& lines, int H, int screenHeight,
-                                       std::optional<int> bookLevel) {
+QList<QPoint> NoteStacking::StackNotes(const QList<Line>& lines, int H, int screenHeight, std::optional<int> bookLevel)
+{
     int yoff = 0;
     int top = H;
     int left = H;
@@ -30,7 +30,8 @@ QList<QPoint> NoteStacking::StackNotes(const QList<Line>& lines, int H, int scre
     return corners;
 }
 
-std::optional<QRect> NoteStacking::Unstack(const NoteRecord& note, bool visible) {
+std::optional<QRect> NoteStacking::Unstack(const NoteRecord& note, bool visible)
+{
     if (!visible || !note.Stacked)
         return std::nullopt;
     return QRect(note.PX, note.PY, note.PW, note.PrevH);

@@ -5,9 +5,11 @@
 #include <QTextDocument>
 
 SystemPrinterSink::SystemPrinterSink(const QString& pdfFile)
-    : m_pdfFile(pdfFile) {}
+    : m_pdfFile(pdfFile)
+{}
 
-bool SystemPrinterSink::preparePrinter(QPrinter& printer, const QString& jobTitle, QString* error) const {
+bool SystemPrinterSink::preparePrinter(QPrinter& printer, const QString& jobTitle, QString* error) const
+{
     if (!m_pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_pdfFile);
@@ -31,7 +33,8 @@ bool SystemPrinterSink::preparePrinter(QPrinter& printer, const QString& jobTitl
     return true;
 }
 
-bool SystemPrinterSink::finished(const QPrinter& printer, QString* error) const {
+bool SystemPrinterSink::finished(const QPrinter& printer, QString* error) const
+{
     if (printer.printerState() != QPrinter::Error)
         return true;
     if (error) {
@@ -41,7 +44,8 @@ bool SystemPrinterSink::finished(const QPrinter& printer, QString* error) const 
     return false;
 }
 
-bool SystemPrinterSink::printDocument(const QTextDocument& document, const QString& jobTitle, QString* error) {
+bool SystemPrinterSink::printDocument(const QTextDocument& document, const QString& jobTitle, QString* error)
+{
     QPrinter printer(QPrinter::HighResolution);
     if (!preparePrinter(printer, jobTitle, error))
         return false;
@@ -49,7 +53,8 @@ bool SystemPrinterSink::printDocument(const QTextDocument& document, const QStri
     return finished(printer, error);
 }
 
-bool SystemPrinterSink::printText(const QString& text, const QString& jobTitle, QString* error) {
+bool SystemPrinterSink::printText(const QString& text, const QString& jobTitle, QString* error)
+{
     QPrinter printer(QPrinter::HighResolution);
     if (!preparePrinter(printer, jobTitle, error))
         return false;

@@ -13,7 +13,8 @@ constexpr int kScreenHeight = 768;
 class NoteArrangerTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
+    void init()
+    {
         TPlimNoteForm::setPlimmedHeight(22);
         m_windows.clear();
         m_notes.clear();
@@ -30,7 +31,8 @@ private slots:
         m_notes[2]->setDirty(false);
     }
 
-    void stackingABookLinesUpItsVisibleNotes() {
+    void stackingABookLinesUpItsVisibleNotes()
+    {
         NoteArranger arranger(kScreenHeight);
         arranger.stackBook(1, bookLines());
 
@@ -54,7 +56,8 @@ private slots:
     }
 
     // Stacking an already stacked note again must not lose where it came from.
-    void stackingTwiceKeepsThePlaceBeforeStacking() {
+    void stackingTwiceKeepsThePlaceBeforeStacking()
+    {
         NoteArranger arranger(kScreenHeight);
         arranger.stackAll(QList<NoteArranger::Line>{NoteArranger::Line::book(1)} + bookLines());
         QCOMPARE(m_notes[0]->pos(), QPoint(44, 35));
@@ -66,7 +69,8 @@ private slots:
         QVERIFY(!m_notes[0]->record().Stacked);
     }
 
-    void unstackingLeavesNotesThatWereMovedOrHidden() {
+    void unstackingLeavesNotesThatWereMovedOrHidden()
+    {
         m_notes[1]->togglePlim(); // plimmed before stacking: unstacking still opens it
         NoteArranger(kScreenHeight).stackBook(1, bookLines());
         // As a title-bar drag away from the column does.
@@ -84,7 +88,8 @@ private slots:
         QCOMPARE(m_notes[2]->pos(), QPoint(10, 10));
     }
 
-    void plimAndUnplimAllVisible() {
+    void plimAndUnplimAllVisible()
+    {
         m_notes[3]->togglePlim();
         NoteArranger::plimAllVisible(m_notes);
         for (int i : {0, 1, 3})
@@ -107,12 +112,14 @@ private slots:
         QVERIFY(m_notes[2]->PlimOn());
     }
 
-    void hidingAndShowingMarksNotesChanged_data() {
+    void hidingAndShowingMarksNotesChanged_data()
+    {
         QTest::addColumn<bool>("wholeDesktop");
         QTest::addRow("all notes") << true;
         QTest::addRow("one book") << false;
     }
-    void hidingAndShowingMarksNotesChanged() {
+    void hidingAndShowingMarksNotesChanged()
+    {
         QFETCH(bool, wholeDesktop);
         const QList<TPlimNoteForm*> book{m_notes[0], m_notes[1], m_notes[2]};
         const QList<TPlimNoteForm*> notes = wholeDesktop ? m_notes : book;
@@ -137,7 +144,8 @@ private slots:
     }
 
 private:
-    QList<NoteArranger::Line> bookLines() const {
+    QList<NoteArranger::Line> bookLines() const
+    {
         QList<NoteArranger::Line> lines;
         for (TPlimNoteForm* note : m_notes)
             lines.append(NoteArranger::Line::noteLine(note));

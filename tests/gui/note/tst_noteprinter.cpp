@@ -20,15 +20,18 @@ public:
     QStringList jobs;
     QStringList texts;
 
-    bool printDocument(const QTextDocument& document, const QString& jobTitle, QString* error) override {
+    bool printDocument(const QTextDocument& document, const QString& jobTitle, QString* error) override
+    {
         return take(QStringLiteral("rich"), document.toPlainText(), jobTitle, error);
     }
-    bool printText(const QString& text, const QString& jobTitle, QString* error) override {
+    bool printText(const QString& text, const QString& jobTitle, QString* error) override
+    {
         return take(QStringLiteral("plain"), text, jobTitle, error);
     }
 
 private:
-    bool take(const QString& kind, const QString& text, const QString& title, QString* error) {
+    bool take(const QString& kind, const QString& text, const QString& title, QString* error)
+    {
         if (!installed) {
             *error = QStringLiteral("No printer is installed, so the note was not printed.");
             return false;
@@ -40,7 +43,8 @@ private:
 };
 
 // The text of a PDF as pdftotext reads it, one entry per non-empty line.
-QStringList pdfLines(const QString& pdf) {
+QStringList pdfLines(const QString& pdf)
+{
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
         qFatal("pdftotext (poppler-utils) is needed to read printed notes back");
@@ -63,7 +67,8 @@ class NotePrinterTest : public QObject {
 private slots:
     void init() { m_note.setPlainText(QStringLiteral("eggs\nmilk")); }
 
-    void printsToPdf_data() {
+    void printsToPdf_data()
+    {
         QTest::addColumn<bool>("rich");
         QTest::addColumn<QStringList>("lines");
         QTest::addRow("plain text") << false
@@ -73,7 +78,8 @@ private slots:
                                    << QStringList{QStringLiteral("Shopping"), QStringLiteral("eggs"),
                                                   QStringLiteral("milk")};
     }
-    void printsToPdf() {
+    void printsToPdf()
+    {
         QFETCH(bool, rich);
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
@@ -89,7 +95,8 @@ private slots:
         QCOMPARE(pdfLines(pdf), lines << QStringLiteral("1"));
     }
 
-    void richTitleIsBoldUnderlinedArial10() {
+    void richTitleIsBoldUnderlinedArial10()
+    {
         m_note.setDefaultFont(QFont(QStringLiteral("Tahoma"), 11));
         const auto printed = NotePrinter::richTextOf(QStringLiteral("Shopping"), m_note);
         const QTextBlock title = printed->firstBlock();
@@ -113,14 +120,16 @@ private slots:
     }
 
     // Printing works on a copy: the note's text, selection, undo steps and modified flag stay.
-    void noteIsUntouched_data() {
+    void noteIsUntouched_data()
+    {
         QTest::addColumn<bool>("installed");
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("messages");
         QTest::addRow("printed") << true << int(NotePrinter::Result::Printed) << 0;
         QTest::addRow("no printer") << false << int(NotePrinter::Result::Failed) << 1;
     }
-    void noteIsUntouched() {
+    void noteIsUntouched()
+    {
         QFETCH(bool, installed);
         QFETCH(int, result);
         QFETCH(int, messages);
@@ -150,7 +159,8 @@ private slots:
         }
     }
 
-    void verifyPrint_data() {
+    void verifyPrint_data()
+    {
         QTest::addColumn<bool>("rich");
         QTest::addColumn<bool>("warn");
         QTest::addColumn<bool>("answer");
@@ -167,7 +177,8 @@ private slots:
         QTest::addRow("plain, not warned")
             << false << false << false << QString() << QStringList{QStringLiteral("plain:Shopping")};
     }
-    void verifyPrint() {
+    void verifyPrint()
+    {
         QFETCH(bool, rich);
         QFETCH(bool, warn);
         QFETCH(bool, answer);
@@ -188,7 +199,8 @@ private slots:
         }
     }
 
-    void emptyNotePrintsNothing() {
+    void emptyNotePrintsNothing()
+    {
         RecordingPrinter sink;
         NotePrinter printer(sink, m_prompter);
         const QTextDocument empty;
@@ -197,7 +209,8 @@ private slots:
         QVERIFY(sink.jobs.isEmpty());
     }
 
-    void unwritablePdfIsReported() {
+    void unwritablePdfIsReported()
+    {
         SystemPrinterSink sink(QStringLiteral("/nonexistent-dir/note.pdf"));
         NotePrinter printer(sink, m_prompter);
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
@@ -206,7 +219,8 @@ private slots:
         QCOMPARE(m_prompter.lastCaption(), QStringLiteral("Print"));
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         m_prompter.shown.clear();
         m_prompter.answers.clear();
     }

@@ -4,7 +4,8 @@
 
 namespace {
 // "b1" a book line of level 1, "n" a visible note line, "n34" thirty-four of them.
-QList<NoteStacking::Line> lines(const QString& spec) {
+QList<NoteStacking::Line> lines(const QString& spec)
+{
     QList<NoteStacking::Line> result;
     for (const QString& token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (token.startsWith(QLatin1Char('b'))) {
@@ -22,7 +23,8 @@ QList<NoteStacking::Line> lines(const QString& spec) {
 class NoteStackingTest : public QObject {
     Q_OBJECT
 private slots:
-    void StackNotes_data() {
+    void StackNotes_data()
+    {
         QTest::addColumn<QString>("spec");
         QTest::addColumn<int>("bookLevel"); // -1: every note
         QTest::addColumn<int>("H");
@@ -47,7 +49,8 @@ private slots:
                                     << QList<QPoint>{{63, 613}, {63, 633}, {94, 33}};
         QTest::addRow("nothing to stack") << "b1 b2" << -1 << 22 << 768 << 0 << 0 << QList<QPoint>{};
     }
-    void StackNotes() {
+    void StackNotes()
+    {
         QFETCH(QString, spec);
         QFETCH(int, bookLevel);
         QFETCH(int, H);
