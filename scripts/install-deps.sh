@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     python3-aiosmtpd
     desktop-file-utils appstream strace libglib2.0-bin
+    poppler-utils
 )
 
 missing=()
