@@ -1,5 +1,7 @@
 #include "alarm/AlarmScreen.h"
 
+#include "platform/ProgramDirectory.h"
+
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
@@ -303,7 +305,7 @@ void TAlarmScreen::buildControls() {
 
 void TAlarmScreen::FormShow() {
     m_dialogOpen.emplace(*m_services.dialogs);
-    m_wavDirectory = QDir(m_services.programDirectory).filePath(QStringLiteral("WAV"));
+    m_wavDirectory = ProgramDirectory::findAsset(m_services.programDirectory, QStringLiteral("WAV"));
     m_programDirectoryForBrowsing = QDir::homePath();
 
     m_kept = m_alarm.suspend();

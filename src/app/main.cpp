@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QSessionManager>
 
 int main(int argc, char* argv[])
@@ -23,6 +24,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Plim Notes"));
     QApplication::setApplicationDisplayName(QStringLiteral("Plim Notes"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/plimnotes.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("plimnotes"));
 
     const QString programDirectory = ProgramDirectory::resolve(QApplication::applicationDirPath());
     QDir().mkpath(programDirectory);
@@ -33,7 +36,7 @@ int main(int argc, char* argv[])
 
     SettingsStore settings;
     DialogPrompter prompter;
-    DesktopSound sound;
+    DesktopSound sound(programDirectory);
     DesktopShell shell;
     SystemClock clock;
     TerminationSignals terminationSignals;

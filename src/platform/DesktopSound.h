@@ -10,10 +10,14 @@ class QSoundEffect;
 class DesktopSound final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
-    explicit DesktopSound(QObject* parent = nullptr);
+    // Relative names (an alarm's "ALARM.WAV") are looked up among the program's sounds.
+    explicit DesktopSound(const QString& programDirectory, QObject* parent = nullptr);
     void play(const QString& path) override;
     void stop() override;
 
 private:
+    QString resolve(const QString& path) const;
+
+    QString m_programDirectory;
     QSoundEffect* m_effect = nullptr;
 };

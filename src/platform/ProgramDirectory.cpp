@@ -1,5 +1,6 @@
 #include "platform/ProgramDirectory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>

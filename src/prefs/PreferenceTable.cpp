@@ -1,5 +1,7 @@
 #include "prefs/PreferenceTable.h"
 
+#include "platform/ProgramDirectory.h"
+
 #include "prefs/SettingsStore.h"
 
 #include <QDir>
@@ -89,7 +91,7 @@ QVariant PrefEntry::defaultValue(const QString& programDirectory) const {
         }
         break;
     case PrefDefault::ProgramFile:
-        return QDir::toNativeSeparators(programDirectory + QLatin1Char('/') + QLatin1String(defaultText));
+        return QDir::toNativeSeparators(ProgramDirectory::findAsset(programDirectory, QLatin1String(defaultText)));
     case PrefDefault::Absent:
     case PrefDefault::Computed:
         break;
