@@ -143,6 +143,12 @@ void TrayMenu::revealProgram()
         tmHideClick();
 }
 
+void TrayMenu::revealNoteList()
+{
+    if (m_hideNL->isChecked())
+        tmHideNLClick();
+}
+
 void TrayMenu::hideNoteList()
 {
     m_autoHide.setNoteListHidden(true);

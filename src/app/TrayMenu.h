@@ -56,6 +56,9 @@ public slots:
     void SysTrayDblClick();
     // A tripping alarm brings back a program that was put away.
     void revealProgram();
+    // Shows the note list if it was put away (for a second copy of the program asking for it, which
+    // is the way back when the tray has gone meanwhile).
+    void revealNoteList();
 
 signals:
     void exitRequested();

@@ -182,8 +182,12 @@ void TestTrayMenu::minListButNeedsATray()
     QVERIFY(rig.noteList.isHidden());
     QVERIFY(rig.menu.tmHideNL()->isChecked());
     QVERIFY(!rig.timer->isEnabled());
-    rig.menu.tmHideNL()->trigger();
+    rig.menu.revealNoteList();
     QVERIFY(rig.noteList.isVisible());
+    QVERIFY(!rig.menu.tmHideNL()->isChecked());
+    QVERIFY(rig.timer->isEnabled());
+    rig.menu.revealNoteList(); // already shown: nothing changes
+    QVERIFY(!rig.menu.tmHideNL()->isChecked());
 
     // With nothing in a tray to bring it back, the list stays where it is.
     Rig noTray(false);
