@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev libgl-dev
     libjpeg62-turbo-dev
-    xvfb xauth x11-utils xdotool openbox
+    xvfb xauth x11-utils xdotool openbox trayer
     fonts-dejavu-core fonts-liberation2
     python3-aiosmtpd
     desktop-file-utils appstream strace libglib2.0-bin
