@@ -29,6 +29,7 @@ struct RunState {
     bool bold = false;
     bool italic = false;
     bool strike = false;
+    bool image = false;
 };
 
 struct ParaState {
@@ -99,6 +100,7 @@ private:
     int colourIndex(const QColor& colour);
     QString familyOf(const QTextCharFormat& format) const;
     RunState runOf(const QTextCharFormat& format);
+    const RunState& runOf(const QTextFragment& fragment);
     ParaState paraOf(const QTextBlock& block) const;
 
     void collectTables();
@@ -121,6 +123,7 @@ private:
     QString m_defaultFamily;
     qreal m_defaultPoints = 12;
     RunState m_run;
+    QHash<int, RunState> m_runs; // by format index: a document has few distinct formats
 };
 
 int Writer::fontIndex(const QString& family) {
@@ -168,7 +171,15 @@ RunState Writer::runOf(const QTextCharFormat& format) {
     run.strike = format.fontStrikeOut();
     run.underline = underlineType(format);
     run.vertical = verticalPosition(format);
+    run.image = format.isImageFormat();
     return run;
+}
+
+const RunState& Writer::runOf(const QTextFragment& fragment) {
+    auto it = m_runs.find(fragment.charFormatIndex());
+    if (it == m_runs.end())
+        it = m_runs.insert(fragment.charFormatIndex(), runOf(fragment.charFormat()));
+    return it.value();
 }
 
 ParaState Writer::paraOf(const QTextBlock& block) const {
@@ -202,7 +213,7 @@ void Writer::collectTables() {
     for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
         runOf(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            runOf(it.fragment().charFormat());
+            runOf(it.fragment());
         if (m_symbolFont < 0 && block.textList() && numbering(block.textList()->format().style()) == NumberingBullet)
             m_symbolFont = fontIndex(QStringLiteral("Symbol"));
     }
@@ -426,11 +437,12 @@ QByteArray Writer::write() {
         bool wroteText = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            writeRun(runOf(format));
-            if (format.isImageFormat()) {
+            const RunState& run = runOf(fragment);
+            writeRun(run);
+            if (run.image) {
+                const QTextImageFormat format = fragment.charFormat().toImageFormat();
                 for (int i = 0; i < fragment.length(); ++i)
-                    writeImage(format.toImageFormat());
+                    writeImage(format);
             } else {
                 text(fragment.text());
             }
