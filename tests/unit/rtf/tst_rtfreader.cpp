@@ -22,6 +22,8 @@ private slots:
     void paragraphFormat();
     void listsGroupParagraphs();
     void pictures();
+    void libreOfficeFile();
+    void pandocFile();
     void hostileInput_data();
     void hostileInput();
 };
@@ -319,6 +321,116 @@ void TestRtfReader::pictures() {
             doc.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).toByteArray()));
         QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::blue));
     }
+}
+
+namespace {
+
+QTextDocument* readFile(const QString& name, QObject* parent) {
+    QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto* doc = new QTextDocument(parent);
+    RtfReader reader;
+    if (!reader.read(file.readAll(), doc) || reader.hasError()) {
+        qWarning() << name << reader.errorString();
+        return nullptr;
+    }
+    return doc;
+}
+
+// The format of the first character of `text`, which must occur in the document.
+QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
+    const QTextCursor found = doc->find(text);
+    if (found.isNull())
+        qWarning() << "not found:" << text;
+    return formatAt(doc, found.selectionStart());
+}
+
+} // namespace
+
+void TestRtfReader::libreOfficeFile() {
+    QTextDocument* doc = readFile(QStringLiteral("rtf-libreoffice.rtf"), this);
+    QVERIFY(doc);
+    const QStringList expected{
+        QStringLiteral("Plain bold italic underline double wave dotted struck"),
+        QStringLiteral(u"Red big mono E=mc2 H2O marked"),
+        QStringLiteral(u"Accents: caf\u00e9 na\u00efve \u20ac \u201cquotes\u201d \u2014 dash; Cyrillic "
+                       u"\u041f\u0440\u0438\u0432\u0435\u0442; Greek \u03b1\u03b2\u03b3; CJK \u4e2d\u6587; emoji "
+                       u"\U0001F600"),
+        QStringLiteral("Centred"),
+        QStringLiteral("Right"),
+        QStringLiteral("Hanging indent paragraph"),
+        QStringLiteral("One and a half"),
+        QStringLiteral("Double"),
+        QStringLiteral("Bullet one"),
+        QStringLiteral("Bullet two"),
+        QStringLiteral("First"),
+        QStringLiteral("Second"),
+        QStringLiteral("Third"),
+        QStringLiteral("Roman one"),
+        QStringLiteral("Roman two"),
+        QStringLiteral(u"Tab\tafter\u2028new line"),
+        QStringLiteral(u"Picture: \ufffc end"),
+    };
+    QCOMPARE(blockTexts(*doc), expected.join(QLatin1Char('\n')));
+
+    QCOMPARE(formatOf(doc, QStringLiteral("Plain")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Liberation Serif"));
+    QCOMPARE(formatOf(doc, QStringLiteral("Plain")).fontPointSize(), 12.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatOf(doc, QStringLiteral("italic")).fontItalic());
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("underline"))), 1);
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("double"))), 3);
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("wave"))), 8);
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("dotted"))), 4);
+    QVERIFY(formatOf(doc, QStringLiteral("struck")).fontStrikeOut());
+    QCOMPARE(formatOf(doc, QStringLiteral("Red")).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, QStringLiteral("Red")).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("mono")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Liberation Mono"));
+    QCOMPARE(verticalPosition(formatOf(doc, QStringLiteral("2 H"))), 2);
+    QCOMPARE(verticalPosition(formatOf(doc, QStringLiteral("2O"))), 1);
+    QCOMPARE(formatOf(doc, QStringLiteral("marked")).background().color(), QColor(255, 255, 0));
+
+    const auto block = [doc](int n) { return QTextCursor(doc->findBlockByNumber(n)); };
+    QCOMPARE(::alignment(block(3)), 2);
+    QCOMPARE(::alignment(block(4)), 1);
+    QCOMPARE(firstIndent(block(5)), 18.0);
+    QCOMPARE(leftIndent(block(5)), 18.0);
+    QCOMPARE(lineSpacing(block(6)), 1);
+    QCOMPARE(lineSpacing(block(7)), 2);
+    const QList<int> numbers{1, 1, 2, 2, 2, 5, 5};
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(::numbering(block(8 + i)), numbers.at(i));
+    QCOMPARE(doc->findBlockByNumber(12).textList()->itemText(doc->findBlockByNumber(12)), QStringLiteral("3."));
+    QCOMPARE(::numbering(block(15)), 0);
+
+    const QTextCharFormat picture = formatOf(doc, QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(picture.isImageFormat());
+    QCOMPARE(picture.toImageFormat().width(), 48.0); // half an inch
+    QImage image;
+    QVERIFY(image.loadFromData(
+        doc->resource(QTextDocument::ImageResource, QUrl(picture.toImageFormat().name())).toByteArray()));
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(image.pixelColor(0, 0), QColor(0, 128, 0));
+}
+
+void TestRtfReader::pandocFile() {
+    QTextDocument* doc = readFile(QStringLiteral("rtf-pandoc.rtf"), this);
+    QVERIFY(doc);
+    QCOMPARE(blockTexts(*doc),
+             QStringLiteral(u"Shopping\nBuy milk and bread at the caf\u00e9 \u2014 before 5 pm.\n\u2022\tapples\n"
+                            u"\u2022\tpears\n1.\tfirst\n2.\tsecond\nUnicode: \u041f\u0440\u0438\u0432\u0435\u0442, "
+                            u"\u4e2d\u6587, \u201cquoted\u201d."));
+    QCOMPARE(formatOf(doc, QStringLiteral("Shopping")).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("Shopping")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatOf(doc, QStringLiteral("Buy")).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatOf(doc, QStringLiteral("milk")).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatOf(doc, QStringLiteral("bread")).fontItalic());
+    QCOMPARE(formatOf(doc, QStringLiteral("Buy")).fontFamilies().toStringList().value(0), QStringLiteral("Helvetica"));
+    const QTextCursor apples(doc->findBlockByNumber(2));
+    QCOMPARE(firstIndent(apples), 0.0);
+    QCOMPARE(leftIndent(apples), 18.0);
 }
 
 void TestRtfReader::hostileInput_data() {
