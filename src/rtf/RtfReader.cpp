@@ -15,10 +15,14 @@
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -55,6 +59,12 @@ struct CharState {
     bool bold = false;
     bool italic = false;
     bool strike = false;
+
+    bool operator<(const CharState& o) const {
+        return std::tie(font, halfPoints, colour, background, underline, vertical, bold, italic, strike) <
+               std::tie(o.font, o.halfPoints, o.colour, o.background, o.underline, o.vertical, o.bold, o.italic,
+                        o.strike);
+    }
 };
 
 struct ParaState {
@@ -270,9 +280,22 @@ struct KeywordInfo {
     int value = 0; // the character of a symbol word, the underline code of an underline word
 };
 
-const QHash<QByteArray, KeywordInfo>& keywords() {
-    static const QHash<QByteArray, KeywordInfo> table = [] {
-        QHash<QByteArray, KeywordInfo> t;
+// A standard hash map: Qt's string hash costs more than the rest of handling a control word.
+class KeywordTable {
+public:
+    void insert(std::string_view word, KeywordInfo info) { m_map.emplace(word, info); }
+    KeywordInfo value(std::string_view word) const {
+        const auto it = m_map.find(word);
+        return it == m_map.end() ? KeywordInfo() : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, KeywordInfo> m_map;
+};
+
+const KeywordTable& keywords() {
+    static const KeywordTable table = [] {
+        KeywordTable t;
         for (const char* w : {"stylesheet",
                               "info",
                               "header",
@@ -469,10 +492,13 @@ private:
     QStringDecoder* decoderFor(int codePage);
 
     QTextCharFormat charFormat() const;
+    QTextCharFormat buildCharFormat(const CharState& ch) const;
     void updateRunFormat();
     void commitRun();
     void finish();
-    void ensureBlock();
+    void startPendingBlock();
+    void appendBodyText(const QString& text);
+    bool paragraphIsPlain() const;
     void endParagraph();
     void finishBlock();
     void insertPicture();
@@ -494,6 +520,7 @@ private:
     int m_fontNumber = -1;
     QString m_fontName;
     std::vector<QColor> m_colours;
+    mutable std::map<CharState, QTextCharFormat> m_formats;
     int m_red = -1, m_green = -1, m_blue = -1;
 
     std::map<int, std::vector<ListLevel>> m_lists; // \listid -> levels
@@ -510,6 +537,7 @@ private:
     QTextCharFormat m_runFormat;
     bool m_formatDirty = true;
     bool m_pendingParagraph = false;
+    bool m_lastBlockPlain = true; // the last paragraph started, committed or not, has the default format
     bool m_blockHasContent = false;
 
     std::map<std::pair<int, int>, QTextList*> m_wordLists;
@@ -633,11 +661,9 @@ bool Parser::run(qsizetype i) {
 
 // Ends the last paragraph. A final \par has already ended it: rich edit writes one after every paragraph.
 void Parser::finish() {
-    updateRunFormat();
-    commitRun();
     if (!m_pendingParagraph)
-        finishBlock();
-    m_pendingParagraph = true;
+        endParagraph();
+    commitRun();
 }
 
 void Parser::openGroup() {
@@ -665,6 +691,8 @@ void Parser::closeGroup() {
     const GroupState closed = m_stack.back();
     m_stack.pop_back();
     m_formatDirty = true;
+    if (closed.dest == Destination::FontTable || closed.dest == Destination::ColorTable)
+        m_formats.clear();
     switch (closed.dest) {
     case Destination::FontTable:
         if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty()) {
@@ -738,7 +766,7 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     s.sawKeyword = true;
     if (s.dest == Destination::Skip)
         return;
-    const KeywordInfo info = keywords().value(word);
+    const KeywordInfo info = keywords().value(std::string_view(word.constData(), size_t(word.size())));
     const Kw kind = info.kind;
     if (s.ignorable && first) {
         // \* before a word this reader does not take as a destination: skip the group.
@@ -1061,7 +1089,9 @@ void Parser::addText(const QString& text) {
     switch (s.dest) {
     case Destination::Text:
         updateRunFormat();
-        m_run += text;
+        startPendingBlock();
+        appendBodyText(text);
+        m_blockHasContent = true;
         return;
     case Destination::FontTable:
         for (const QChar c : text) {
@@ -1091,8 +1121,19 @@ void Parser::addText(const QString& text) {
     }
 }
 
+// Formats are cached by state: building and comparing them costs more than inserting the text they format.
 QTextCharFormat Parser::charFormat() const {
     const CharState& ch = m_stack.back().ch;
+    const auto cached = m_formats.find(ch);
+    if (cached != m_formats.end())
+        return cached->second;
+    const QTextCharFormat format = buildCharFormat(ch);
+    if (m_formats.size() < 4096)
+        m_formats.emplace(ch, format);
+    return format;
+}
+
+QTextCharFormat Parser::buildCharFormat(const CharState& ch) const {
     QTextCharFormat format;
     auto font = m_fonts.find(ch.font);
     if (font == m_fonts.end())
@@ -1112,18 +1153,42 @@ QTextCharFormat Parser::charFormat() const {
     return format;
 }
 
-void Parser::ensureBlock() {
-    if (m_pendingParagraph) {
+// Starts the paragraph that a paragraph mark left pending. After a paragraph with the default format the new one
+// is a separator in the pending run, so plain paragraphs cost one insertion per run rather than several each.
+void Parser::startPendingBlock() {
+    if (!m_pendingParagraph)
+        return;
+    m_pendingParagraph = false;
+    m_blockHasContent = false;
+    if (m_lastBlockPlain) {
+        m_run += QChar(QChar::ParagraphSeparator);
+    } else {
+        commitRun();
         m_cursor.insertBlock(QTextBlockFormat(), m_runFormat);
-        m_pendingParagraph = false;
-        m_blockHasContent = false;
+        m_lastBlockPlain = true;
+    }
+}
+
+// Text from the input never carries what Qt would take for structure: paragraph, frame or object marks, controls.
+void Parser::appendBodyText(const QString& text) {
+    const auto structural = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
+               u == 0xFDD0 || u == 0xFDD1;
+    };
+    if (std::none_of(text.begin(), text.end(), structural)) {
+        m_run += text;
+        return;
+    }
+    for (const QChar c : text) {
+        if (!structural(c))
+            m_run += c;
     }
 }
 
 void Parser::commitRun() {
     if (m_run.isEmpty())
         return;
-    ensureBlock();
     m_cursor.insertText(m_run, m_runFormat);
     m_run.clear();
     m_blockHasContent = true;
@@ -1142,10 +1207,21 @@ void Parser::updateRunFormat() {
 
 void Parser::endParagraph() {
     updateRunFormat();
-    commitRun();
-    ensureBlock();
-    finishBlock();
+    startPendingBlock();
+    if (paragraphIsPlain()) {
+        m_previousList = nullptr;
+    } else {
+        commitRun();
+        finishBlock();
+        m_lastBlockPlain = false;
+    }
     m_pendingParagraph = true;
+}
+
+bool Parser::paragraphIsPlain() const {
+    const ParaState& p = m_stack.back().para;
+    return p.alignment == 0 && p.leftTwips == 0 && p.firstTwips == 0 && !(p.spaceMultiple && p.spaceTwips > 0) &&
+           p.listOverride <= 0 && p.oldNumbering == NumberingNone;
 }
 
 // Gives the cursor's block the paragraph attributes in force now, including its place in a list.
@@ -1188,7 +1264,9 @@ void Parser::finishBlock() {
         const qreal left = -p.firstTwips / 20.0;
         setIndents(format, first, left, number != NumberingNone);
     }
-    if (format != m_cursor.blockFormat())
+    // Blocks are created with the default format, so only paragraphs with attributes need one.
+    static const QTextBlockFormat plain;
+    if (format != plain)
         m_cursor.setBlockFormat(format);
     if (!m_blockHasContent)
         m_cursor.setBlockCharFormat(m_runFormat);
@@ -1252,8 +1330,9 @@ void Parser::insertPicture() {
     image.setWidth(qMin(width * scaleX / 100.0, 100000.0));
     image.setHeight(qMin(height * scaleY / 100.0, 100000.0));
 
+    updateRunFormat();
+    startPendingBlock();
     commitRun();
-    ensureBlock();
     m_cursor.insertImage(image);
     m_blockHasContent = true;
 }

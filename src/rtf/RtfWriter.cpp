@@ -103,7 +103,8 @@ private:
     const RunState& runOf(const QTextFragment& fragment);
     ParaState paraOf(const QTextBlock& block) const;
 
-    void collectTables();
+    void useDefaultFont();
+    QByteArray header();
     void word(const char* text);
     void word(const char* text, int value);
     void text(QStringView text);
@@ -202,7 +203,7 @@ ParaState Writer::paraOf(const QTextBlock& block) const {
 }
 
 // Fonts and colours are numbered in the order they first appear, the document's default font being font 0.
-void Writer::collectTables() {
+void Writer::useDefaultFont() {
     const QFont font = m_doc.defaultFont();
     m_defaultFamily = font.family();
     if (font.pointSizeF() > 0)
@@ -210,13 +211,6 @@ void Writer::collectTables() {
     else if (font.pixelSize() > 0)
         m_defaultPoints = font.pixelSize() / PixelsPerPoint;
     fontIndex(m_defaultFamily);
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-        runOf(block.charFormat());
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            runOf(it.fragment());
-        if (m_symbolFont < 0 && block.textList() && numbering(block.textList()->format().style()) == NumberingBullet)
-            m_symbolFont = fontIndex(QStringLiteral("Symbol"));
-    }
 }
 
 void Writer::word(const char* text) {
@@ -401,9 +395,11 @@ void Writer::writeImage(const QTextImageFormat& format) {
     m_needSpace = false;
 }
 
-QByteArray Writer::write() {
-    collectTables();
-    m_out.reserve(m_doc.characterCount() + 1024);
+// Fonts and colours are numbered in the order they first appear, the document's default font being font 0. The
+// body is written first so that one pass over the document finds them all.
+QByteArray Writer::header() {
+    QByteArray body;
+    body.swap(m_out);
     m_out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         m_out.append("{\\f" + QByteArray::number(i) +
@@ -424,12 +420,19 @@ QByteArray Writer::write() {
         m_out.append("}\r\n");
     }
     m_out.append("\\viewkind4\\uc1");
-    m_needSpace = true;
+    body.swap(m_out);
+    return body;
+}
 
+QByteArray Writer::write() {
+    useDefaultFont();
+    m_out.reserve(m_doc.characterCount() + 1024);
     ParaState previous;
     bool firstBlock = true;
     for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
         const ParaState para = paraOf(block);
+        if (para.numbering == NumberingBullet && m_symbolFont < 0)
+            m_symbolFont = fontIndex(QStringLiteral("Symbol"));
         writeParagraph(block, para, firstBlock || !(para == previous));
         previous = para;
         firstBlock = false;
@@ -454,7 +457,8 @@ QByteArray Writer::write() {
         m_needSpace = false;
     }
     m_out.append("}\r\n");
-    return m_out;
+    const QByteArray head = header();
+    return head + m_out;
 }
 
 } // namespace

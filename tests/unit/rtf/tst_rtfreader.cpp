@@ -20,6 +20,7 @@ private slots:
     void characterFormat();
     void paragraphFormat_data();
     void paragraphFormat();
+    void formatsStayWithTheirParagraphs();
     void listsGroupParagraphs();
     void pictures();
     void libreOfficeFile();
@@ -268,6 +269,27 @@ void TestRtfReader::paragraphFormat() {
     QCOMPARE(::numbering(cursor), numbering);
 }
 
+void TestRtfReader::formatsStayWithTheirParagraphs() {
+    QTextDocument doc;
+    RtfReader reader;
+    QVERIFY(reader.read("{\\rtf1\\fs40\\qc a\\par\\pard b\\par\\par c\\par\\qr\\fs20 d\\par\\pard\\par "
+                        "{\\*\\pn\\pnlvlblt}e\\par\\pard f\\par}",
+                        &doc));
+    QCOMPARE(blockTexts(doc), QStringLiteral("a\nb\n\nc\nd\n\ne\nf"));
+    QList<int> alignments, numbers;
+    QList<qreal> sizes;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        alignments << alignment(b.blockFormat());
+        numbers << (b.textList() ? 1 : 0);
+        sizes << (b.length() > 1 ? QTextCursor(b).block().begin().fragment().charFormat() : b.charFormat())
+                     .fontPointSize();
+    }
+    QCOMPARE(alignments, QList<int>({2, 0, 0, 0, 1, 0, 0, 0}));
+    QCOMPARE(numbers, QList<int>({0, 0, 0, 0, 0, 0, 1, 0}));
+    // An empty paragraph keeps the size of the text around it.
+    QCOMPARE(sizes, QList<qreal>({20, 20, 20, 20, 10, 10, 10, 10}));
+}
+
 void TestRtfReader::listsGroupParagraphs() {
     // Rich edit: the numbering lasts until \pard; a different kind starts a new list.
     const QByteArray richEdit =
@@ -462,6 +484,8 @@ void TestRtfReader::hostileInput_data() {
     QTest::addRow("font table never closed") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial") << QString();
     QTest::addRow("picture garbage") << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal-5\\picscalex0 89504e47zz}x}")
                                      << QStringLiteral("x");
+    QTest::addRow("no structure from escapes")
+        << QByteArray("{\\rtf1 a\\u-560?\\u-559?\\u8233?\\u13?\\u10?\\u-4?\\'0d\\'0a\\u9?b}") << QStringLiteral("a\tb");
     QTest::addRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << QStringLiteral("ab");
 
     QRandomGenerator random(20261212);
