@@ -59,6 +59,7 @@ struct CharState {
     bool bold = false;
     bool italic = false;
     bool strike = false;
+    bool hidden = false; // \v: text that readers do not show, such as a field's code
 
     bool operator<(const CharState& o) const {
         return std::tie(font, halfPoints, colour, background, underline, vertical, bold, italic, strike) <
@@ -239,6 +240,7 @@ enum class Kw {
     ListOverrideNumber,
     // characters
     Bold,
+    Hidden,
     Italic,
     Strike,
     UnderlineNone,
@@ -394,6 +396,7 @@ const KeywordTable& keywords() {
         t.insert("b", {Kw::Bold});
         t.insert("i", {Kw::Italic});
         t.insert("strike", {Kw::Strike});
+        t.insert("v", {Kw::Hidden});
         t.insert("striked", {Kw::Strike});
         t.insert("ulnone", {Kw::UnderlineNone});
         const std::pair<const char*, int> underlines[] = {
@@ -878,6 +881,9 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     case Kw::Strike:
         ch.strike = on;
         break;
+    case Kw::Hidden:
+        ch.hidden = on;
+        return;
     case Kw::UnderlineNone:
         ch.underline = UnderlineNone;
         break;
@@ -1088,6 +1094,8 @@ void Parser::addText(const QString& text) {
     GroupState& s = state();
     switch (s.dest) {
     case Destination::Text:
+        if (s.ch.hidden)
+            return;
         updateRunFormat();
         startPendingBlock();
         appendBodyText(text);

@@ -102,6 +102,7 @@ void TestRtfReader::text_data() {
     QTest::addRow("shape picture fallback skipped")
         << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}b}")
         << QStringLiteral("ab");
+    QTest::addRow("hidden text skipped") << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}") << QStringLiteral("abd");
     QTest::addRow("header and footnote skipped")
         << QByteArray("{\\rtf1{\\header head}{\\footnote note}body}") << QStringLiteral("body");
     QTest::addRow("binary data skipped") << QByteArray("{\\rtf1{\\*\\blob\\bin4 {}\\x}y}") << QStringLiteral("y");
