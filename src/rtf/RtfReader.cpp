@@ -1031,6 +1031,9 @@ void Parser::controlSymbol(char c) {
 QStringDecoder* Parser::decoderFor(int codePage) {
     auto it = m_decoders.find(codePage);
     if (it == m_decoders.end()) {
+        // Each new name costs a codec lookup; hostile input could name millions.
+        if (m_decoders.size() >= 32)
+            return nullptr;
         auto decoder =
             std::make_unique<QStringDecoder>(codecName(codePage).constData(), QStringConverter::Flag::Stateless);
         if (!decoder->isValid())
