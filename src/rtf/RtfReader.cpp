@@ -32,8 +32,9 @@ using namespace RichText;
 // Deeper groups are skipped whole; real documents nest a few dozen levels at most.
 constexpr int MaxGroupDepth = 256;
 constexpr int MaxKeywordLength = 32;
-constexpr int MaxBulletRun = 64;
+constexpr int MaxBulletRun = 16;
 constexpr int MaxNumberedRun = 1000;
+constexpr qint64 MaxListWork = 2000000;
 constexpr int DefaultHalfPoints = 24;
 
 enum class Destination {
@@ -545,6 +546,7 @@ private:
 
     std::map<std::pair<int, int>, QTextList*> m_wordLists;
     QTextList* m_previousList = nullptr;
+    qint64 m_listWork = 0; // list items Qt has revisited so far
     int m_previousNumbering = 0;
     bool m_previousWasOld = false;
 };
@@ -1299,8 +1301,13 @@ void Parser::finishBlock() {
     }
     // Qt revisits every item of a list each time one joins it, so long lists are split into runs. Bullets look the
     // same either way; numbers restart only after a thousand items, which keeps the cost linear.
-    if (list && list->count() >= (number == NumberingBullet ? MaxBulletRun : MaxNumberedRun))
+    // Once a document has spent that work, numbered lists get short runs too, so no input takes much longer than
+    // its plain text would.
+    const bool longRuns = number != NumberingBullet && m_listWork < MaxListWork;
+    if (list && list->count() >= (longRuns ? MaxNumberedRun : MaxBulletRun))
         list = nullptr;
+    if (list)
+        m_listWork += list->count();
     if (list) {
         list->add(m_cursor.block());
     } else {
