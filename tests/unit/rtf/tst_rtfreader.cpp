@@ -317,6 +317,13 @@ void TestRtfReader::listsGroupParagraphs() {
     QVERIFY(list);
     QCOMPARE(doc.findBlockByNumber(2).textList(), list);
     QCOMPARE(list->itemText(doc.findBlockByNumber(2)), QStringLiteral("2."));
+
+    // A long numbered list keeps counting.
+    QVERIFY(
+        reader.read("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}" + QByteArray("item\\par ").repeated(300) + "}", &doc));
+    QCOMPARE(doc.blockCount(), 300);
+    const QTextBlock last = doc.lastBlock();
+    QCOMPARE(last.textList()->itemText(last), QStringLiteral("300."));
 }
 
 void TestRtfReader::pictures() {
