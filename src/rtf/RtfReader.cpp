@@ -5,9 +5,7 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QHash>
 #include <QImageReader>
-#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
