@@ -5,9 +5,7 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QHash>
 #include <QImageReader>
-#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,10 +13,14 @@
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -28,6 +30,9 @@ using namespace RichText;
 // Deeper groups are skipped whole; real documents nest a few dozen levels at most.
 constexpr int MaxGroupDepth = 256;
 constexpr int MaxKeywordLength = 32;
+constexpr int MaxBulletRun = 16;
+constexpr int MaxNumberedRun = 1000;
+constexpr qint64 MaxListWork = 2000000;
 constexpr int DefaultHalfPoints = 24;
 
 enum class Destination {
@@ -53,6 +58,13 @@ struct CharState {
     bool bold = false;
     bool italic = false;
     bool strike = false;
+    bool hidden = false; // \v: text that readers do not show, such as a field's code
+
+    bool operator<(const CharState& o) const {
+        return std::tie(font, halfPoints, colour, background, underline, vertical, bold, italic, strike) <
+               std::tie(o.font, o.halfPoints, o.colour, o.background, o.underline, o.vertical, o.bold, o.italic,
+                        o.strike);
+    }
 };
 
 struct ParaState {
@@ -187,6 +199,273 @@ QByteArray codecName(int codePage) {
 
 std::atomic<int> imageCounter{0};
 
+// Every control word the reader knows, looked up once per word.
+enum class Kw {
+    Unknown,
+    // destinations read as they are
+    FontTable,
+    ColorTable,
+    Picture,
+    OldNumbering,
+    ListTable,
+    ListOverrideTable,
+    SkippedDestination,
+    TransparentDestination,
+    // tables
+    Font,
+    FontCharset,
+    Red,
+    Green,
+    Blue,
+    PngBlip,
+    JpegBlip,
+    OtherPicture,
+    PicWidthGoal,
+    PicHeightGoal,
+    PicScaleX,
+    PicScaleY,
+    PnBullet,
+    PnDecimal,
+    PnLowerLetter,
+    PnUpperLetter,
+    PnLowerRoman,
+    PnUpperRoman,
+    PnContinue,
+    List,
+    ListLevel,
+    LevelFormat,
+    ListId,
+    ListOverride,
+    ListOverrideNumber,
+    // characters
+    Bold,
+    Hidden,
+    Italic,
+    Strike,
+    UnderlineNone,
+    Underline,
+    Sub,
+    Super,
+    NoSuperSub,
+    Up,
+    Down,
+    FontSize,
+    Colour,
+    Background,
+    Plain,
+    // paragraphs
+    Pard,
+    AlignLeft,
+    AlignRight,
+    AlignCentre,
+    AlignJustify,
+    LeftIndent,
+    FirstIndent,
+    LineSpace,
+    LineSpaceMultiple,
+    ListLevelNumber,
+    // text
+    Symbol,
+    Paragraph,
+    Unicode,
+    UnicodeSkip,
+    AnsiCodePage,
+    Mac,
+    Pc,
+    Pca,
+    DefaultFont,
+};
+
+struct KeywordInfo {
+    Kw kind = Kw::Unknown;
+    int value = 0; // the character of a symbol word, the underline code of an underline word
+};
+
+// A standard hash map: Qt's string hash costs more than the rest of handling a control word.
+class KeywordTable {
+public:
+    void insert(std::string_view word, KeywordInfo info) { m_map.emplace(word, info); }
+    KeywordInfo value(std::string_view word) const {
+        const auto it = m_map.find(word);
+        return it == m_map.end() ? KeywordInfo() : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, KeywordInfo> m_map;
+};
+
+const KeywordTable& keywords() {
+    static const KeywordTable table = [] {
+        KeywordTable t;
+        for (const char* w : {"stylesheet",
+                              "info",
+                              "header",
+                              "headerl",
+                              "headerr",
+                              "headerf",
+                              "footer",
+                              "footerl",
+                              "footerr",
+                              "footerf",
+                              "footnote",
+                              "annotation",
+                              "pntext",
+                              "pntxta",
+                              "pntxtb",
+                              "listtext",
+                              "fldinst",
+                              "xe",
+                              "tc",
+                              "txe",
+                              "nonshppict",
+                              "themedata",
+                              "colorschememapping",
+                              "latentstyles",
+                              "datastore",
+                              "xmlnstbl",
+                              "rsidtbl",
+                              "generator",
+                              "revtbl",
+                              "filetbl",
+                              "pgdsctbl",
+                              "listpicture",
+                              "template",
+                              "private",
+                              "comment",
+                              "ftnsep",
+                              "ftnsepc",
+                              "aftnsep",
+                              "aftnsepc",
+                              "objdata",
+                              "objclass",
+                              "bkmkstart",
+                              "bkmkend",
+                              "shpinst",
+                              "leveltext",
+                              "levelnumbers",
+                              "listname",
+                              "falt",
+                              "panose",
+                              "mmathPr",
+                              "userprops",
+                              "docvar",
+                              "atnid",
+                              "atnauthor",
+                              "pgdsc",
+                              "fname",
+                              "blipuid"})
+            t.insert(w, {Kw::SkippedDestination});
+        // Groups whose contents are read as ordinary text.
+        for (const char* w : {"shppict", "field", "fldrslt", "object", "result", "shp", "shprslt"})
+            t.insert(w, {Kw::TransparentDestination});
+        t.insert("fonttbl", {Kw::FontTable});
+        t.insert("colortbl", {Kw::ColorTable});
+        t.insert("pict", {Kw::Picture});
+        t.insert("pn", {Kw::OldNumbering});
+        t.insert("listtable", {Kw::ListTable});
+        t.insert("listoverridetable", {Kw::ListOverrideTable});
+
+        t.insert("f", {Kw::Font});
+        t.insert("fcharset", {Kw::FontCharset});
+        t.insert("red", {Kw::Red});
+        t.insert("green", {Kw::Green});
+        t.insert("blue", {Kw::Blue});
+        t.insert("pngblip", {Kw::PngBlip});
+        t.insert("jpegblip", {Kw::JpegBlip});
+        for (const char* w : {"emfblip", "wmetafile", "macpict", "pmmetafile", "dibitmap", "wbitmap"})
+            t.insert(w, {Kw::OtherPicture});
+        t.insert("picwgoal", {Kw::PicWidthGoal});
+        t.insert("pichgoal", {Kw::PicHeightGoal});
+        t.insert("picscalex", {Kw::PicScaleX});
+        t.insert("picscaley", {Kw::PicScaleY});
+        t.insert("pnlvlblt", {Kw::PnBullet});
+        t.insert("pndec", {Kw::PnDecimal});
+        t.insert("pnlcltr", {Kw::PnLowerLetter});
+        t.insert("pnucltr", {Kw::PnUpperLetter});
+        t.insert("pnlcrm", {Kw::PnLowerRoman});
+        t.insert("pnucrm", {Kw::PnUpperRoman});
+        t.insert("pnlvlcont", {Kw::PnContinue});
+        t.insert("list", {Kw::List});
+        t.insert("listlevel", {Kw::ListLevel});
+        t.insert("levelnfc", {Kw::LevelFormat});
+        t.insert("levelnfcn", {Kw::LevelFormat});
+        t.insert("listid", {Kw::ListId});
+        t.insert("listoverride", {Kw::ListOverride});
+
+        t.insert("b", {Kw::Bold});
+        t.insert("i", {Kw::Italic});
+        t.insert("strike", {Kw::Strike});
+        t.insert("v", {Kw::Hidden});
+        t.insert("striked", {Kw::Strike});
+        t.insert("ulnone", {Kw::UnderlineNone});
+        const std::pair<const char*, int> underlines[] = {
+            {"ul", UnderlineSingle},
+            {"ulw", UnderlineWords},
+            {"uldb", UnderlineDouble},
+            {"uld", UnderlineDotted},
+            {"uldash", UnderlineDash},
+            {"uldashd", UnderlineDashDot},
+            {"uldashdd", UnderlineDashDotDot},
+            {"ulwave", UnderlineWave},
+            {"ulhwave", UnderlineWave},
+            {"ululdbwave", UnderlineWave},
+            {"ulth", UnderlineThick},
+            {"ulhair", UnderlineHairline},
+            {"ulthd", UnderlineDotted},
+            {"ulthdash", UnderlineDash},
+            {"ulldash", UnderlineDash},
+            {"ulthdashd", UnderlineDashDot},
+            {"ulthdashdd", UnderlineDashDotDot},
+        };
+        for (const auto& u : underlines)
+            t.insert(u.first, {Kw::Underline, u.second});
+        t.insert("sub", {Kw::Sub});
+        t.insert("super", {Kw::Super});
+        t.insert("nosupersub", {Kw::NoSuperSub});
+        t.insert("up", {Kw::Up});
+        t.insert("dn", {Kw::Down});
+        t.insert("fs", {Kw::FontSize});
+        t.insert("cf", {Kw::Colour});
+        t.insert("highlight", {Kw::Background});
+        t.insert("cb", {Kw::Background});
+        t.insert("chcbpat", {Kw::Background});
+        t.insert("plain", {Kw::Plain});
+
+        t.insert("pard", {Kw::Pard});
+        t.insert("ql", {Kw::AlignLeft});
+        t.insert("qr", {Kw::AlignRight});
+        t.insert("qc", {Kw::AlignCentre});
+        t.insert("qj", {Kw::AlignJustify});
+        t.insert("qd", {Kw::AlignJustify});
+        t.insert("li", {Kw::LeftIndent});
+        t.insert("fi", {Kw::FirstIndent});
+        t.insert("sl", {Kw::LineSpace});
+        t.insert("slmult", {Kw::LineSpaceMultiple});
+        t.insert("ls", {Kw::ListOverrideNumber});
+        t.insert("ilvl", {Kw::ListLevelNumber});
+
+        const std::pair<const char*, char16_t> symbols[] = {
+            {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
+            {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+            {"zwj", 0x200D},    {"zwnj", 0x200C},   {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},
+            {"tab", u'\t'},     {"line", 0x2028},   {"cell", u'\t'},     {"nestcell", u'\t'},
+        };
+        for (const auto& sym : symbols)
+            t.insert(sym.first, {Kw::Symbol, sym.second});
+        for (const char* w : {"par", "page", "sect", "row", "nestrow"})
+            t.insert(w, {Kw::Paragraph});
+        t.insert("u", {Kw::Unicode});
+        t.insert("uc", {Kw::UnicodeSkip});
+        t.insert("ansicpg", {Kw::AnsiCodePage});
+        t.insert("mac", {Kw::Mac});
+        t.insert("pc", {Kw::Pc});
+        t.insert("pca", {Kw::Pca});
+        t.insert("deff", {Kw::DefaultFont});
+        return t;
+    }();
+    return table;
+}
+
 class Parser {
 public:
     Parser(const QByteArray& input, QTextDocument* doc)
@@ -206,10 +485,7 @@ private:
     void closeGroup();
     void controlWord(const QByteArray& word, bool hasParam, int param);
     void controlSymbol(char c);
-    bool destinationWord(const QByteArray& word);
-    bool charWord(const QByteArray& word, bool hasParam, int param);
-    bool paraWord(const QByteArray& word, bool hasParam, int param);
-    bool tableWord(const QByteArray& word, bool hasParam, int param);
+    bool destinationWord(Kw kind);
 
     void addByte(char c) { m_bytes.append(c); }
     void flushBytes();
@@ -218,10 +494,13 @@ private:
     QStringDecoder* decoderFor(int codePage);
 
     QTextCharFormat charFormat() const;
+    QTextCharFormat buildCharFormat(const CharState& ch) const;
     void updateRunFormat();
     void commitRun();
     void finish();
-    void ensureBlock();
+    void startPendingBlock();
+    void appendBodyText(const QString& text);
+    bool paragraphIsPlain() const;
     void endParagraph();
     void finishBlock();
     void insertPicture();
@@ -243,6 +522,7 @@ private:
     int m_fontNumber = -1;
     QString m_fontName;
     std::vector<QColor> m_colours;
+    mutable std::map<CharState, QTextCharFormat> m_formats;
     int m_red = -1, m_green = -1, m_blue = -1;
 
     std::map<int, std::vector<ListLevel>> m_lists; // \listid -> levels
@@ -259,10 +539,12 @@ private:
     QTextCharFormat m_runFormat;
     bool m_formatDirty = true;
     bool m_pendingParagraph = false;
+    bool m_lastBlockPlain = true; // the last paragraph started, committed or not, has the default format
     bool m_blockHasContent = false;
 
     std::map<std::pair<int, int>, QTextList*> m_wordLists;
     QTextList* m_previousList = nullptr;
+    qint64 m_listWork = 0; // list items Qt has revisited so far
     int m_previousNumbering = 0;
     bool m_previousWasOld = false;
 };
@@ -382,11 +664,9 @@ bool Parser::run(qsizetype i) {
 
 // Ends the last paragraph. A final \par has already ended it: rich edit writes one after every paragraph.
 void Parser::finish() {
-    updateRunFormat();
-    commitRun();
     if (!m_pendingParagraph)
-        finishBlock();
-    m_pendingParagraph = true;
+        endParagraph();
+    commitRun();
 }
 
 void Parser::openGroup() {
@@ -414,6 +694,8 @@ void Parser::closeGroup() {
     const GroupState closed = m_stack.back();
     m_stack.pop_back();
     m_formatDirty = true;
+    if (closed.dest == Destination::FontTable || closed.dest == Destination::ColorTable)
+        m_formats.clear();
     switch (closed.dest) {
     case Destination::FontTable:
         if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty()) {
@@ -443,91 +725,40 @@ void Parser::closeGroup() {
     }
 }
 
-// Words that start a destination. Returns true when the word was one of them.
-bool Parser::destinationWord(const QByteArray& word) {
-    static const QSet<QByteArray> skipped = {
-        "stylesheet",
-        "info",
-        "header",
-        "headerl",
-        "headerr",
-        "headerf",
-        "footer",
-        "footerl",
-        "footerr",
-        "footerf",
-        "footnote",
-        "annotation",
-        "pntext",
-        "pntxta",
-        "pntxtb",
-        "listtext",
-        "fldinst",
-        "xe",
-        "tc",
-        "txe",
-        "nonshppict",
-        "themedata",
-        "colorschememapping",
-        "latentstyles",
-        "datastore",
-        "xmlnstbl",
-        "rsidtbl",
-        "generator",
-        "revtbl",
-        "filetbl",
-        "pgdsctbl",
-        "listpicture",
-        "template",
-        "private",
-        "comment",
-        "ftnsep",
-        "ftnsepc",
-        "aftnsep",
-        "aftnsepc",
-        "objdata",
-        "objclass",
-        "bkmkstart",
-        "bkmkend",
-        "shpinst",
-        "leveltext",
-        "levelnumbers",
-        "listname",
-        "falt",
-        "panose",
-        "mmathPr",
-        "userprops",
-        "docvar",
-        "atnid",
-        "atnauthor",
-        "pgdsc",
-    };
-    // Groups whose contents are read as ordinary text.
-    static const QSet<QByteArray> transparent = {"shppict", "field", "fldrslt", "object", "result", "shp", "shprslt"};
-
+// Starts the destination `kind` names in the current group. Returns false when the word starts none.
+bool Parser::destinationWord(Kw kind) {
     GroupState& s = state();
-    if (word == "fonttbl") {
+    switch (kind) {
+    case Kw::FontTable:
         s.dest = Destination::FontTable;
-    } else if (word == "colortbl") {
+        return true;
+    case Kw::ColorTable:
         s.dest = Destination::ColorTable;
         m_colours.clear();
         m_red = m_green = m_blue = -1;
-    } else if (word == "pict") {
+        return true;
+    case Kw::Picture:
         s.dest = Destination::Picture;
         m_picture = PictureState();
-    } else if (word == "pn") {
+        return true;
+    case Kw::OldNumbering:
         s.dest = Destination::OldNumbering;
         m_pnNumbering = NumberingArabic;
-    } else if (word == "listtable") {
+        return true;
+    case Kw::ListTable:
         s.dest = Destination::ListTable;
-    } else if (word == "listoverridetable") {
+        return true;
+    case Kw::ListOverrideTable:
         s.dest = Destination::ListOverrideTable;
-    } else if (skipped.contains(word)) {
+        return true;
+    case Kw::SkippedDestination:
         s.dest = Destination::Skip;
-    } else if (!transparent.contains(word)) {
+        return true;
+    case Kw::TransparentDestination:
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
@@ -538,235 +769,229 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     s.sawKeyword = true;
     if (s.dest == Destination::Skip)
         return;
+    const KeywordInfo info = keywords().value(std::string_view(word.constData(), size_t(word.size())));
+    const Kw kind = info.kind;
     if (s.ignorable && first) {
+        // \* before a word this reader does not take as a destination: skip the group.
         s.ignorable = false;
-        if (s.dest == Destination::Picture || s.dest == Destination::ListTable ||
-            s.dest == Destination::ListOverrideTable || s.dest == Destination::FontTable) {
-            // Inside these tables only the words they know matter; an unknown starred group is skipped.
-            if (!destinationWord(word) || s.dest == Destination::Picture)
-                s.dest = Destination::Skip;
-            return;
-        }
-        if (!destinationWord(word))
+        if (!destinationWord(kind) || (s.dest != Destination::Text && kind == Kw::TransparentDestination))
             s.dest = Destination::Skip;
         return;
     }
 
     switch (s.dest) {
     case Destination::FontTable:
-        if (word == "f") {
+        if (kind == Kw::Font) {
             m_fontNumber = param;
             m_fontName.clear();
             m_fonts[m_fontNumber].charset = 0;
-        } else if (word == "fcharset" && m_fontNumber >= 0) {
+        } else if (kind == Kw::FontCharset && m_fontNumber >= 0) {
             m_fonts[m_fontNumber].charset = param;
-        } else {
-            destinationWord(word);
+        } else if (kind == Kw::SkippedDestination) {
+            s.dest = Destination::Skip;
         }
         return;
     case Destination::ColorTable:
-        if (word == "red")
+        if (kind == Kw::Red)
             m_red = qBound(0, param, 255);
-        else if (word == "green")
+        else if (kind == Kw::Green)
             m_green = qBound(0, param, 255);
-        else if (word == "blue")
+        else if (kind == Kw::Blue)
             m_blue = qBound(0, param, 255);
         return;
     case Destination::Picture:
-        if (word == "pngblip")
+        if (kind == Kw::PngBlip)
             m_picture.kind = PictureKind::Png;
-        else if (word == "jpegblip")
+        else if (kind == Kw::JpegBlip)
             m_picture.kind = PictureKind::Jpeg;
-        else if (word == "picwgoal")
-            m_picture.widthGoal = param;
-        else if (word == "pichgoal")
-            m_picture.heightGoal = param;
-        else if (word == "picscalex")
-            m_picture.scaleX = param;
-        else if (word == "picscaley")
-            m_picture.scaleY = param;
-        else if (word.endsWith("blip") || word == "wmetafile" || word == "emfblip" || word == "macpict" ||
-                 word == "dibitmap" || word == "wbitmap")
+        else if (kind == Kw::OtherPicture)
             m_picture.kind = PictureKind::Other;
+        else if (kind == Kw::PicWidthGoal)
+            m_picture.widthGoal = param;
+        else if (kind == Kw::PicHeightGoal)
+            m_picture.heightGoal = param;
+        else if (kind == Kw::PicScaleX)
+            m_picture.scaleX = param;
+        else if (kind == Kw::PicScaleY)
+            m_picture.scaleY = param;
+        else if (kind == Kw::SkippedDestination)
+            s.dest = Destination::Skip;
         return;
     case Destination::OldNumbering:
-        if (word == "pnlvlblt")
+        if (kind == Kw::PnBullet)
             m_pnNumbering = NumberingBullet;
-        else if (word == "pndec")
+        else if (kind == Kw::PnDecimal)
             m_pnNumbering = NumberingArabic;
-        else if (word == "pnlcltr")
+        else if (kind == Kw::PnLowerLetter)
             m_pnNumbering = NumberingLowerLetters;
-        else if (word == "pnucltr")
+        else if (kind == Kw::PnUpperLetter)
             m_pnNumbering = NumberingUpperLetters;
-        else if (word == "pnlcrm")
+        else if (kind == Kw::PnLowerRoman)
             m_pnNumbering = NumberingLowerRoman;
-        else if (word == "pnucrm")
+        else if (kind == Kw::PnUpperRoman)
             m_pnNumbering = NumberingUpperRoman;
-        else if (word == "pnlvlcont")
+        else if (kind == Kw::PnContinue)
             m_pnNumbering = NumberingNone;
-        else
-            destinationWord(word);
+        else if (kind == Kw::SkippedDestination)
+            s.dest = Destination::Skip;
         return;
     case Destination::ListTable:
-        if (word == "list") {
+        if (kind == Kw::List) {
             m_listLevels.clear();
             m_listId = 0;
-        } else if (word == "listlevel") {
-            m_listLevels.push_back(ListLevel());
-        } else if ((word == "levelnfc" || word == "levelnfcn") && !m_listLevels.empty()) {
+        } else if (kind == Kw::ListLevel) {
+            if (m_listLevels.size() < 9)
+                m_listLevels.push_back(ListLevel());
+        } else if (kind == Kw::LevelFormat && !m_listLevels.empty()) {
             m_listLevels.back().format = param;
-        } else if (word == "listid") {
+        } else if (kind == Kw::ListId) {
             m_listId = param;
-        } else {
-            destinationWord(word);
+        } else if (kind == Kw::SkippedDestination) {
+            s.dest = Destination::Skip;
         }
         return;
     case Destination::ListOverrideTable:
-        if (word == "listoverride") {
+        if (kind == Kw::ListOverride) {
             m_overrideListId = 0;
             m_overrideNumber = 0;
-        } else if (word == "listid") {
+        } else if (kind == Kw::ListId) {
             m_overrideListId = param;
-        } else if (word == "ls") {
+        } else if (kind == Kw::ListOverrideNumber) {
             m_overrideNumber = param;
-        } else {
-            destinationWord(word);
+        } else if (kind == Kw::SkippedDestination) {
+            s.dest = Destination::Skip;
         }
         return;
     default:
         break;
     }
 
-    if (destinationWord(word) || charWord(word, hasParam, param) || paraWord(word, hasParam, param) ||
-        tableWord(word, hasParam, param))
+    if (destinationWord(kind))
+        return;
+    CharState& ch = s.ch;
+    ParaState& p = s.para;
+    const bool on = !hasParam || param != 0;
+    switch (kind) {
+    case Kw::Bold:
+        ch.bold = on;
+        break;
+    case Kw::Italic:
+        ch.italic = on;
+        break;
+    case Kw::Strike:
+        ch.strike = on;
+        break;
+    case Kw::Hidden:
+        ch.hidden = on;
+        return;
+    case Kw::UnderlineNone:
+        ch.underline = UnderlineNone;
+        break;
+    case Kw::Underline:
+        ch.underline = on ? info.value : UnderlineNone;
+        break;
+    case Kw::Sub:
+        ch.vertical = on ? VerticalSubscript : VerticalNormal;
+        break;
+    case Kw::Super:
+        ch.vertical = on ? VerticalSuperscript : VerticalNormal;
+        break;
+    case Kw::NoSuperSub:
+        ch.vertical = VerticalNormal;
+        break;
+    case Kw::Up:
+        ch.vertical = (!hasParam || param > 0) ? VerticalSuperscript : VerticalNormal;
+        break;
+    case Kw::Down:
+        ch.vertical = (!hasParam || param > 0) ? VerticalSubscript : VerticalNormal;
+        break;
+    case Kw::Font:
+        ch.font = param;
+        break;
+    case Kw::FontSize:
+        ch.halfPoints = param > 0 ? qMin(param, 3276) : DefaultHalfPoints;
+        break;
+    case Kw::Colour:
+        ch.colour = param;
+        break;
+    case Kw::Background:
+        ch.background = param;
+        break;
+    case Kw::Plain:
+        ch = CharState();
+        break;
+
+    case Kw::Pard:
+        p = ParaState();
+        return;
+    case Kw::AlignLeft:
+        p.alignment = 0;
+        return;
+    case Kw::AlignRight:
+        p.alignment = 1;
+        return;
+    case Kw::AlignCentre:
+        p.alignment = 2;
+        return;
+    case Kw::AlignJustify:
+        p.alignment = 3;
+        return;
+    case Kw::LeftIndent:
+        p.leftTwips = qBound(-31680, param, 31680);
+        return;
+    case Kw::FirstIndent:
+        p.firstTwips = qBound(-31680, param, 31680);
+        return;
+    case Kw::LineSpace:
+        p.spaceTwips = param;
+        return;
+    case Kw::LineSpaceMultiple:
+        p.spaceMultiple = param != 0;
+        return;
+    case Kw::ListOverrideNumber:
+        p.listOverride = param;
+        return;
+    case Kw::ListLevelNumber:
+        p.listLevel = qBound(0, param, 8);
         return;
 
-    static const QHash<QByteArray, char16_t> symbols = {
-        {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
-        {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-        {"zwj", 0x200D},    {"zwnj", 0x200C},   {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},
-        {"tab", u'\t'},     {"line", 0x2028},   {"cell", u'\t'},     {"nestcell", u'\t'},
-    };
-    const auto symbol = symbols.constFind(word);
-    if (symbol != symbols.cend()) {
-        addChar(QChar(symbol.value()));
-    } else if (word == "par" || word == "page" || word == "sect" || word == "row" || word == "nestrow") {
+    case Kw::Symbol:
+        addChar(QChar(char16_t(info.value)));
+        return;
+    case Kw::Paragraph:
         endParagraph();
-    } else if (word == "u") {
+        return;
+    case Kw::Unicode: {
         int code = param;
         if (code < 0)
             code += 65536;
-        addChar(code >= 0 && code <= 0xFFFF ? QChar(char16_t(code)) : QChar::ReplacementCharacter);
+        addChar(code >= 0 && code <= 0xFFFF ? QChar(char16_t(code)) : QChar(QChar::ReplacementCharacter));
         m_pendingSkip = s.unicodeSkip;
-    } else if (word == "uc") {
-        s.unicodeSkip = qMax(0, param);
-    } else if (word == "ansicpg") {
-        if (param > 0 && decoderFor(param))
-            m_codePage = param;
-    } else if (word == "mac") {
-        m_codePage = 10000;
-    } else if (word == "pc") {
-        m_codePage = 437;
-    } else if (word == "pca") {
-        m_codePage = 850;
-    } else if (word == "deff") {
-        m_defaultFont = param;
+        return;
     }
-}
-
-bool Parser::charWord(const QByteArray& word, bool hasParam, int param) {
-    CharState& ch = state().ch;
-    const bool on = !hasParam || param != 0;
-    static const QHash<QByteArray, int> underlines = {
-        {"ul", UnderlineSingle},
-        {"ulw", UnderlineWords},
-        {"uldb", UnderlineDouble},
-        {"uld", UnderlineDotted},
-        {"uldash", UnderlineDash},
-        {"uldashd", UnderlineDashDot},
-        {"uldashdd", UnderlineDashDotDot},
-        {"ulwave", UnderlineWave},
-        {"ulhwave", UnderlineWave},
-        {"ululdbwave", UnderlineWave},
-        {"ulth", UnderlineThick},
-        {"ulhair", UnderlineHairline},
-        {"ulthd", UnderlineDotted},
-        {"ulthdash", UnderlineDash},
-        {"ulldash", UnderlineDash},
-        {"ulthdashd", UnderlineDashDot},
-        {"ulthdashdd", UnderlineDashDotDot},
-    };
-    if (word == "b") {
-        ch.bold = on;
-    } else if (word == "i") {
-        ch.italic = on;
-    } else if (word == "strike" || word == "striked") {
-        ch.strike = on;
-    } else if (word == "ulnone") {
-        ch.underline = UnderlineNone;
-    } else if (underlines.contains(word)) {
-        ch.underline = on ? underlines.value(word) : UnderlineNone;
-    } else if (word == "sub") {
-        ch.vertical = on ? VerticalSubscript : VerticalNormal;
-    } else if (word == "super") {
-        ch.vertical = on ? VerticalSuperscript : VerticalNormal;
-    } else if (word == "nosupersub") {
-        ch.vertical = VerticalNormal;
-    } else if (word == "up") {
-        ch.vertical = (!hasParam || param > 0) ? VerticalSuperscript : VerticalNormal;
-    } else if (word == "dn") {
-        ch.vertical = (!hasParam || param > 0) ? VerticalSubscript : VerticalNormal;
-    } else if (word == "f") {
-        ch.font = param;
-    } else if (word == "fs") {
-        ch.halfPoints = param > 0 ? qMin(param, 3276) : DefaultHalfPoints;
-    } else if (word == "cf") {
-        ch.colour = param;
-    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
-        ch.background = param;
-    } else if (word == "plain") {
-        ch = CharState();
-        ch.font = m_defaultFont;
-    } else {
-        return false;
+    case Kw::UnicodeSkip:
+        s.unicodeSkip = qMax(0, param);
+        return;
+    case Kw::AnsiCodePage:
+        if (param > 0 && (param == 1252 || decoderFor(param)))
+            m_codePage = param;
+        return;
+    case Kw::Mac:
+        m_codePage = 10000;
+        return;
+    case Kw::Pc:
+        m_codePage = 437;
+        return;
+    case Kw::Pca:
+        m_codePage = 850;
+        return;
+    case Kw::DefaultFont:
+        m_defaultFont = param;
+        return;
+    default:
+        return;
     }
     m_formatDirty = true;
-    return true;
-}
-
-bool Parser::paraWord(const QByteArray& word, bool hasParam, int param) {
-    Q_UNUSED(hasParam)
-    ParaState& p = state().para;
-    if (word == "pard") {
-        p = ParaState();
-    } else if (word == "ql") {
-        p.alignment = 0;
-    } else if (word == "qr") {
-        p.alignment = 1;
-    } else if (word == "qc") {
-        p.alignment = 2;
-    } else if (word == "qj" || word == "qd") {
-        p.alignment = 3;
-    } else if (word == "li") {
-        p.leftTwips = qBound(-31680, param, 31680);
-    } else if (word == "fi") {
-        p.firstTwips = qBound(-31680, param, 31680);
-    } else if (word == "sl") {
-        p.spaceTwips = param;
-    } else if (word == "slmult") {
-        p.spaceMultiple = param != 0;
-    } else if (word == "ls") {
-        p.listOverride = param;
-    } else if (word == "ilvl") {
-        p.listLevel = qBound(0, param, 8);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool Parser::tableWord(const QByteArray& word, bool, int) {
-    return word == "intbl" || word == "trowd";
 }
 
 void Parser::controlSymbol(char c) {
@@ -806,6 +1031,9 @@ void Parser::controlSymbol(char c) {
 QStringDecoder* Parser::decoderFor(int codePage) {
     auto it = m_decoders.find(codePage);
     if (it == m_decoders.end()) {
+        // Each new name costs a codec lookup; hostile input could name millions.
+        if (m_decoders.size() >= 32)
+            return nullptr;
         auto decoder =
             std::make_unique<QStringDecoder>(codecName(codePage).constData(), QStringConverter::Flag::Stateless);
         if (!decoder->isValid())
@@ -869,8 +1097,12 @@ void Parser::addText(const QString& text) {
     GroupState& s = state();
     switch (s.dest) {
     case Destination::Text:
+        if (s.ch.hidden)
+            return;
         updateRunFormat();
-        m_run += text;
+        startPendingBlock();
+        appendBodyText(text);
+        m_blockHasContent = true;
         return;
     case Destination::FontTable:
         for (const QChar c : text) {
@@ -900,8 +1132,19 @@ void Parser::addText(const QString& text) {
     }
 }
 
+// Formats are cached by state: building and comparing them costs more than inserting the text they format.
 QTextCharFormat Parser::charFormat() const {
     const CharState& ch = m_stack.back().ch;
+    const auto cached = m_formats.find(ch);
+    if (cached != m_formats.end())
+        return cached->second;
+    const QTextCharFormat format = buildCharFormat(ch);
+    if (m_formats.size() < 4096)
+        m_formats.emplace(ch, format);
+    return format;
+}
+
+QTextCharFormat Parser::buildCharFormat(const CharState& ch) const {
     QTextCharFormat format;
     auto font = m_fonts.find(ch.font);
     if (font == m_fonts.end())
@@ -921,18 +1164,42 @@ QTextCharFormat Parser::charFormat() const {
     return format;
 }
 
-void Parser::ensureBlock() {
-    if (m_pendingParagraph) {
+// Starts the paragraph that a paragraph mark left pending. After a paragraph with the default format the new one
+// is a separator in the pending run, so plain paragraphs cost one insertion per run rather than several each.
+void Parser::startPendingBlock() {
+    if (!m_pendingParagraph)
+        return;
+    m_pendingParagraph = false;
+    m_blockHasContent = false;
+    if (m_lastBlockPlain) {
+        m_run += QChar(QChar::ParagraphSeparator);
+    } else {
+        commitRun();
         m_cursor.insertBlock(QTextBlockFormat(), m_runFormat);
-        m_pendingParagraph = false;
-        m_blockHasContent = false;
+        m_lastBlockPlain = true;
+    }
+}
+
+// Text from the input never carries what Qt would take for structure: paragraph, frame or object marks, controls.
+void Parser::appendBodyText(const QString& text) {
+    const auto structural = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
+               u == 0xFDD0 || u == 0xFDD1;
+    };
+    if (std::none_of(text.begin(), text.end(), structural)) {
+        m_run += text;
+        return;
+    }
+    for (const QChar c : text) {
+        if (!structural(c))
+            m_run += c;
     }
 }
 
 void Parser::commitRun() {
     if (m_run.isEmpty())
         return;
-    ensureBlock();
     m_cursor.insertText(m_run, m_runFormat);
     m_run.clear();
     m_blockHasContent = true;
@@ -951,10 +1218,21 @@ void Parser::updateRunFormat() {
 
 void Parser::endParagraph() {
     updateRunFormat();
-    commitRun();
-    ensureBlock();
-    finishBlock();
+    startPendingBlock();
+    if (paragraphIsPlain()) {
+        m_previousList = nullptr;
+    } else {
+        commitRun();
+        finishBlock();
+        m_lastBlockPlain = false;
+    }
     m_pendingParagraph = true;
+}
+
+bool Parser::paragraphIsPlain() const {
+    const ParaState& p = m_stack.back().para;
+    return p.alignment == 0 && p.leftTwips == 0 && p.firstTwips == 0 && !(p.spaceMultiple && p.spaceTwips > 0) &&
+           p.listOverride <= 0 && p.oldNumbering == NumberingNone;
 }
 
 // Gives the cursor's block the paragraph attributes in force now, including its place in a list.
@@ -992,10 +1270,15 @@ void Parser::finishBlock() {
         number = p.oldNumbering;
     }
 
-    const qreal first = (p.leftTwips + p.firstTwips) / 20.0;
-    const qreal left = -p.firstTwips / 20.0;
-    setIndents(format, first, left, number != NumberingNone);
-    m_cursor.setBlockFormat(format);
+    if (p.leftTwips != 0 || p.firstTwips != 0 || number != NumberingNone) {
+        const qreal first = (p.leftTwips + p.firstTwips) / 20.0;
+        const qreal left = -p.firstTwips / 20.0;
+        setIndents(format, first, left, number != NumberingNone);
+    }
+    // Blocks are created with the default format, so only paragraphs with attributes need one.
+    static const QTextBlockFormat plain;
+    if (format != plain)
+        m_cursor.setBlockFormat(format);
     if (!m_blockHasContent)
         m_cursor.setBlockCharFormat(m_runFormat);
 
@@ -1014,6 +1297,15 @@ void Parser::finishBlock() {
     } else if (m_previousList && m_previousNumbering == number) {
         list = m_previousList;
     }
+    // Qt revisits every item of a list each time one joins it, so long lists are split into runs. Bullets look the
+    // same either way; numbers restart only after a thousand items, which keeps the cost linear.
+    // Once a document has spent that work, numbered lists get short runs too, so no input takes much longer than
+    // its plain text would.
+    const bool longRuns = number != NumberingBullet && m_listWork < MaxListWork;
+    if (list && list->count() >= (longRuns ? MaxNumberedRun : MaxBulletRun))
+        list = nullptr;
+    if (list)
+        m_listWork += list->count();
     if (list) {
         list->add(m_cursor.block());
     } else {
@@ -1054,8 +1346,9 @@ void Parser::insertPicture() {
     image.setWidth(qMin(width * scaleX / 100.0, 100000.0));
     image.setHeight(qMin(height * scaleY / 100.0, 100000.0));
 
+    updateRunFormat();
+    startPendingBlock();
     commitRun();
-    ensureBlock();
     m_cursor.insertImage(image);
     m_blockHasContent = true;
 }
@@ -1081,8 +1374,12 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* doc) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
+    // One edit block: otherwise every insertion lays out its paragraph again, which is quadratic in its length.
+    QTextCursor batch(doc);
+    batch.beginEditBlock();
     Parser parser(rtf, doc);
     const bool complete = parser.run(start);
+    batch.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     if (!complete)
         m_error = QStringLiteral("The RTF ends before its last group is closed.");

@@ -29,6 +29,7 @@ struct RunState {
     bool bold = false;
     bool italic = false;
     bool strike = false;
+    bool image = false;
 };
 
 struct ParaState {
@@ -99,9 +100,11 @@ private:
     int colourIndex(const QColor& colour);
     QString familyOf(const QTextCharFormat& format) const;
     RunState runOf(const QTextCharFormat& format);
+    const RunState& runOf(const QTextFragment& fragment);
     ParaState paraOf(const QTextBlock& block) const;
 
-    void collectTables();
+    void useDefaultFont();
+    QByteArray header();
     void word(const char* text);
     void word(const char* text, int value);
     void text(QStringView text);
@@ -121,6 +124,7 @@ private:
     QString m_defaultFamily;
     qreal m_defaultPoints = 12;
     RunState m_run;
+    QHash<int, RunState> m_runs; // by format index: a document has few distinct formats
 };
 
 int Writer::fontIndex(const QString& family) {
@@ -168,7 +172,15 @@ RunState Writer::runOf(const QTextCharFormat& format) {
     run.strike = format.fontStrikeOut();
     run.underline = underlineType(format);
     run.vertical = verticalPosition(format);
+    run.image = format.isImageFormat();
     return run;
+}
+
+const RunState& Writer::runOf(const QTextFragment& fragment) {
+    auto it = m_runs.find(fragment.charFormatIndex());
+    if (it == m_runs.end())
+        it = m_runs.insert(fragment.charFormatIndex(), runOf(fragment.charFormat()));
+    return it.value();
 }
 
 ParaState Writer::paraOf(const QTextBlock& block) const {
@@ -191,7 +203,7 @@ ParaState Writer::paraOf(const QTextBlock& block) const {
 }
 
 // Fonts and colours are numbered in the order they first appear, the document's default font being font 0.
-void Writer::collectTables() {
+void Writer::useDefaultFont() {
     const QFont font = m_doc.defaultFont();
     m_defaultFamily = font.family();
     if (font.pointSizeF() > 0)
@@ -199,13 +211,6 @@ void Writer::collectTables() {
     else if (font.pixelSize() > 0)
         m_defaultPoints = font.pixelSize() / PixelsPerPoint;
     fontIndex(m_defaultFamily);
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-        runOf(block.charFormat());
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            runOf(it.fragment().charFormat());
-        if (m_symbolFont < 0 && block.textList() && numbering(block.textList()->format().style()) == NumberingBullet)
-            m_symbolFont = fontIndex(QStringLiteral("Symbol"));
-    }
 }
 
 void Writer::word(const char* text) {
@@ -390,9 +395,11 @@ void Writer::writeImage(const QTextImageFormat& format) {
     m_needSpace = false;
 }
 
-QByteArray Writer::write() {
-    collectTables();
-    m_out.reserve(m_doc.characterCount() + 1024);
+// Fonts and colours are numbered in the order they first appear, the document's default font being font 0. The
+// body is written first so that one pass over the document finds them all.
+QByteArray Writer::header() {
+    QByteArray body;
+    body.swap(m_out);
     m_out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         m_out.append("{\\f" + QByteArray::number(i) +
@@ -413,12 +420,19 @@ QByteArray Writer::write() {
         m_out.append("}\r\n");
     }
     m_out.append("\\viewkind4\\uc1");
-    m_needSpace = true;
+    body.swap(m_out);
+    return body;
+}
 
+QByteArray Writer::write() {
+    useDefaultFont();
+    m_out.reserve(m_doc.characterCount() + 1024);
     ParaState previous;
     bool firstBlock = true;
     for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
         const ParaState para = paraOf(block);
+        if (para.numbering == NumberingBullet && m_symbolFont < 0)
+            m_symbolFont = fontIndex(QStringLiteral("Symbol"));
         writeParagraph(block, para, firstBlock || !(para == previous));
         previous = para;
         firstBlock = false;
@@ -426,11 +440,12 @@ QByteArray Writer::write() {
         bool wroteText = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            writeRun(runOf(format));
-            if (format.isImageFormat()) {
+            const RunState& run = runOf(fragment);
+            writeRun(run);
+            if (run.image) {
+                const QTextImageFormat format = fragment.charFormat().toImageFormat();
                 for (int i = 0; i < fragment.length(); ++i)
-                    writeImage(format.toImageFormat());
+                    writeImage(format);
             } else {
                 text(fragment.text());
             }
@@ -442,7 +457,8 @@ QByteArray Writer::write() {
         m_needSpace = false;
     }
     m_out.append("}\r\n");
-    return m_out;
+    const QByteArray head = header();
+    return head + m_out;
 }
 
 } // namespace

@@ -20,8 +20,11 @@ private slots:
     void characterFormat();
     void paragraphFormat_data();
     void paragraphFormat();
+    void formatsStayWithTheirParagraphs();
     void listsGroupParagraphs();
     void pictures();
+    void libreOfficeFile();
+    void pandocFile();
     void hostileInput_data();
     void hostileInput();
 };
@@ -99,6 +102,7 @@ void TestRtfReader::text_data() {
     QTest::addRow("shape picture fallback skipped")
         << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}b}")
         << QStringLiteral("ab");
+    QTest::addRow("hidden text skipped") << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}") << QStringLiteral("abd");
     QTest::addRow("header and footnote skipped")
         << QByteArray("{\\rtf1{\\header head}{\\footnote note}body}") << QStringLiteral("body");
     QTest::addRow("binary data skipped") << QByteArray("{\\rtf1{\\*\\blob\\bin4 {}\\x}y}") << QStringLiteral("y");
@@ -266,6 +270,27 @@ void TestRtfReader::paragraphFormat() {
     QCOMPARE(::numbering(cursor), numbering);
 }
 
+void TestRtfReader::formatsStayWithTheirParagraphs() {
+    QTextDocument doc;
+    RtfReader reader;
+    QVERIFY(reader.read("{\\rtf1\\fs40\\qc a\\par\\pard b\\par\\par c\\par\\qr\\fs20 d\\par\\pard\\par "
+                        "{\\*\\pn\\pnlvlblt}e\\par\\pard f\\par}",
+                        &doc));
+    QCOMPARE(blockTexts(doc), QStringLiteral("a\nb\n\nc\nd\n\ne\nf"));
+    QList<int> alignments, numbers;
+    QList<qreal> sizes;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        alignments << alignment(b.blockFormat());
+        numbers << (b.textList() ? 1 : 0);
+        sizes << (b.length() > 1 ? QTextCursor(b).block().begin().fragment().charFormat() : b.charFormat())
+                     .fontPointSize();
+    }
+    QCOMPARE(alignments, QList<int>({2, 0, 0, 0, 1, 0, 0, 0}));
+    QCOMPARE(numbers, QList<int>({0, 0, 0, 0, 0, 0, 1, 0}));
+    // An empty paragraph keeps the size of the text around it.
+    QCOMPARE(sizes, QList<qreal>({20, 20, 20, 20, 10, 10, 10, 10}));
+}
+
 void TestRtfReader::listsGroupParagraphs() {
     // Rich edit: the numbering lasts until \pard; a different kind starts a new list.
     const QByteArray richEdit =
@@ -292,6 +317,13 @@ void TestRtfReader::listsGroupParagraphs() {
     QVERIFY(list);
     QCOMPARE(doc.findBlockByNumber(2).textList(), list);
     QCOMPARE(list->itemText(doc.findBlockByNumber(2)), QStringLiteral("2."));
+
+    // A long numbered list keeps counting.
+    QVERIFY(
+        reader.read("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}" + QByteArray("item\\par ").repeated(300) + "}", &doc));
+    QCOMPARE(doc.blockCount(), 300);
+    const QTextBlock last = doc.lastBlock();
+    QCOMPARE(last.textList()->itemText(last), QStringLiteral("300."));
 }
 
 void TestRtfReader::pictures() {
@@ -319,6 +351,116 @@ void TestRtfReader::pictures() {
             doc.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).toByteArray()));
         QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::blue));
     }
+}
+
+namespace {
+
+QTextDocument* readFile(const QString& name, QObject* parent) {
+    QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto* doc = new QTextDocument(parent);
+    RtfReader reader;
+    if (!reader.read(file.readAll(), doc) || reader.hasError()) {
+        qWarning() << name << reader.errorString();
+        return nullptr;
+    }
+    return doc;
+}
+
+// The format of the first character of `text`, which must occur in the document.
+QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
+    const QTextCursor found = doc->find(text);
+    if (found.isNull())
+        qWarning() << "not found:" << text;
+    return formatAt(doc, found.selectionStart());
+}
+
+} // namespace
+
+void TestRtfReader::libreOfficeFile() {
+    QTextDocument* doc = readFile(QStringLiteral("rtf-libreoffice.rtf"), this);
+    QVERIFY(doc);
+    const QStringList expected{
+        QStringLiteral("Plain bold italic underline double wave dotted struck"),
+        QStringLiteral(u"Red big mono E=mc2 H2O marked"),
+        QStringLiteral(u"Accents: caf\u00e9 na\u00efve \u20ac \u201cquotes\u201d \u2014 dash; Cyrillic "
+                       u"\u041f\u0440\u0438\u0432\u0435\u0442; Greek \u03b1\u03b2\u03b3; CJK \u4e2d\u6587; emoji "
+                       u"\U0001F600"),
+        QStringLiteral("Centred"),
+        QStringLiteral("Right"),
+        QStringLiteral("Hanging indent paragraph"),
+        QStringLiteral("One and a half"),
+        QStringLiteral("Double"),
+        QStringLiteral("Bullet one"),
+        QStringLiteral("Bullet two"),
+        QStringLiteral("First"),
+        QStringLiteral("Second"),
+        QStringLiteral("Third"),
+        QStringLiteral("Roman one"),
+        QStringLiteral("Roman two"),
+        QStringLiteral(u"Tab\tafter\u2028new line"),
+        QStringLiteral(u"Picture: \ufffc end"),
+    };
+    QCOMPARE(blockTexts(*doc), expected.join(QLatin1Char('\n')));
+
+    QCOMPARE(formatOf(doc, QStringLiteral("Plain")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Liberation Serif"));
+    QCOMPARE(formatOf(doc, QStringLiteral("Plain")).fontPointSize(), 12.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatOf(doc, QStringLiteral("italic")).fontItalic());
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("underline"))), 1);
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("double"))), 3);
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("wave"))), 8);
+    QCOMPARE(underlineType(formatOf(doc, QStringLiteral("dotted"))), 4);
+    QVERIFY(formatOf(doc, QStringLiteral("struck")).fontStrikeOut());
+    QCOMPARE(formatOf(doc, QStringLiteral("Red")).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, QStringLiteral("Red")).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("mono")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Liberation Mono"));
+    QCOMPARE(verticalPosition(formatOf(doc, QStringLiteral("2 H"))), 2);
+    QCOMPARE(verticalPosition(formatOf(doc, QStringLiteral("2O"))), 1);
+    QCOMPARE(formatOf(doc, QStringLiteral("marked")).background().color(), QColor(255, 255, 0));
+
+    const auto block = [doc](int n) { return QTextCursor(doc->findBlockByNumber(n)); };
+    QCOMPARE(::alignment(block(3)), 2);
+    QCOMPARE(::alignment(block(4)), 1);
+    QCOMPARE(firstIndent(block(5)), 18.0);
+    QCOMPARE(leftIndent(block(5)), 18.0);
+    QCOMPARE(lineSpacing(block(6)), 1);
+    QCOMPARE(lineSpacing(block(7)), 2);
+    const QList<int> numbers{1, 1, 2, 2, 2, 5, 5};
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(::numbering(block(8 + i)), numbers.at(i));
+    QCOMPARE(doc->findBlockByNumber(12).textList()->itemText(doc->findBlockByNumber(12)), QStringLiteral("3."));
+    QCOMPARE(::numbering(block(15)), 0);
+
+    const QTextCharFormat picture = formatOf(doc, QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(picture.isImageFormat());
+    QCOMPARE(picture.toImageFormat().width(), 48.0); // half an inch
+    QImage image;
+    QVERIFY(image.loadFromData(
+        doc->resource(QTextDocument::ImageResource, QUrl(picture.toImageFormat().name())).toByteArray()));
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(image.pixelColor(0, 0), QColor(0, 128, 0));
+}
+
+void TestRtfReader::pandocFile() {
+    QTextDocument* doc = readFile(QStringLiteral("rtf-pandoc.rtf"), this);
+    QVERIFY(doc);
+    QCOMPARE(blockTexts(*doc),
+             QStringLiteral(u"Shopping\nBuy milk and bread at the caf\u00e9 \u2014 before 5 pm.\n\u2022\tapples\n"
+                            u"\u2022\tpears\n1.\tfirst\n2.\tsecond\nUnicode: \u041f\u0440\u0438\u0432\u0435\u0442, "
+                            u"\u4e2d\u6587, \u201cquoted\u201d."));
+    QCOMPARE(formatOf(doc, QStringLiteral("Shopping")).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("Shopping")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatOf(doc, QStringLiteral("Buy")).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatOf(doc, QStringLiteral("milk")).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatOf(doc, QStringLiteral("bread")).fontItalic());
+    QCOMPARE(formatOf(doc, QStringLiteral("Buy")).fontFamilies().toStringList().value(0), QStringLiteral("Helvetica"));
+    const QTextCursor apples(doc->findBlockByNumber(2));
+    QCOMPARE(firstIndent(apples), 0.0);
+    QCOMPARE(leftIndent(apples), 18.0);
 }
 
 void TestRtfReader::hostileInput_data() {
@@ -350,6 +492,8 @@ void TestRtfReader::hostileInput_data() {
     QTest::addRow("font table never closed") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial") << QString();
     QTest::addRow("picture garbage") << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal-5\\picscalex0 89504e47zz}x}")
                                      << QStringLiteral("x");
+    QTest::addRow("no structure from escapes")
+        << QByteArray("{\\rtf1 a\\u-560?\\u-559?\\u8233?\\u13?\\u10?\\u-4?\\'0d\\'0a\\u9?b}") << QStringLiteral("a\tb");
     QTest::addRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << QStringLiteral("ab");
 
     QRandomGenerator random(20261212);

@@ -77,6 +77,12 @@ void TestRtfRoundTrip::writtenForm() {
     QCOMPARE(rtf.count('\n'), rtf.count("\r\n"));
     QCOMPARE(rtf.count('\r'), rtf.count("\r\n"));
 
+    // Windows-1252 characters as hex escapes, others as \\u with one fallback character.
+    QTextDocument accents;
+    QTextCursor(&accents).insertText(QStringLiteral(u"\u00e9\u20ac\u0414\U0001F600"));
+    QVERIFY2(RtfWriter::write(accents).contains("\\'e9\\'80\\u1044?\\u-10179?\\u-8704?"),
+             RtfWriter::write(accents).constData());
+
     // A note file: the trailer after the body must not reach the text.
     QTextDocument read;
     RtfReader reader;
