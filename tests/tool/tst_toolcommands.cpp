@@ -577,9 +577,14 @@ void TestToolCommands::convertRtfDataToJson()
     QStringList paragraphs;
     for (const QJsonValue& paragraph : model.value(QStringLiteral("paragraphs")).toArray()) {
         QString text;
-        for (const QJsonValue& run : paragraph.toObject().value(QStringLiteral("runs")).toArray())
-            text += run.toObject().value(QStringLiteral("text")).toString();
-        paragraphs.append(text);
+        for (const QJsonValue& run : paragraph.toObject().value(QStringLiteral("runs")).toArray()) {
+            const QJsonObject object = run.toObject();
+            // A picture is a run of its own; the plain text shows it as the object replacement character.
+            text += object.contains(QStringLiteral("image")) ? QString(QChar::ObjectReplacementCharacter)
+                                                              : object.value(QStringLiteral("text")).toString();
+        }
+        // A line break inside a paragraph is a new line in plain text.
+        paragraphs.append(text.replace(QChar::LineSeparator, QLatin1Char('\n')));
     }
     QTextDocument doc;
     QVERIFY(RtfReader().read(readAll(path), &doc));
