@@ -218,9 +218,9 @@ void NotePopup::buildWidePopup()
     bar->setFrameShape(QFrame::VLine);
     bar->setFrameShadow(QFrame::Sunken);
 
-    layout->addWidget(m_leftColumn, 0, Qt::AlignTop);
+    layout->addWidget(m_leftColumn);
     layout->addWidget(bar);
-    layout->addWidget(m_rightColumn, 0, Qt::AlignTop);
+    layout->addWidget(m_rightColumn);
 
     for (QMenu* column : {m_leftColumn, m_rightColumn}) {
         // Choosing an item hides the column it sits in; the whole popup closes with it.
@@ -284,6 +284,14 @@ void NotePopup::popupAt(const QPoint& globalPos, const NoteMenuState& state)
     // An earlier choice hid the column it was made in.
     m_leftColumn->setVisible(true);
     m_rightColumn->setVisible(true);
+    // The columns are sized by their items as they are now (captions change), both as high as the taller one.
+    m_widePopup->ensurePolished();
+    const QSize left = m_leftColumn->sizeHint();
+    const QSize right = m_rightColumn->sizeHint();
+    const int height = qMax(left.height(), right.height());
+    m_leftColumn->setFixedSize(left.width(), height);
+    m_rightColumn->setFixedSize(right.width(), height);
+    m_widePopup->layout()->activate();
     m_widePopup->adjustSize();
     QRect frame(globalPos, m_widePopup->sizeHint());
     if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
