@@ -3,10 +3,12 @@
 #include "PnRichEdit.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 
@@ -14,7 +16,8 @@
 
 namespace {
 
-// The popup that holds the two columns; it tells its owner when it closes.
+// The popup that holds the two columns. It tells its owner when it closes and drives the columns from the
+// keyboard as one menu: Up and Down within a column, Left and Right across, mnemonics anywhere.
 class TwoColumnPopup final : public QFrame {
 public:
     explicit TwoColumnPopup(std::function<void()> onHide)
@@ -25,6 +28,22 @@ public:
         setLineWidth(1);
     }
 
+    void setColumns(QMenu* left, QMenu* right)
+    {
+        m_left = left;
+        m_right = right;
+        m_current = left;
+        for (QMenu* column : {left, right})
+            QObject::connect(column, &QMenu::hovered, this, [this, column] { m_current = column; });
+    }
+
+    void start()
+    {
+        m_current = m_left;
+        m_left->setActiveAction(nullptr);
+        m_right->setActiveAction(nullptr);
+    }
+
 protected:
     void hideEvent(QHideEvent* event) override
     {
@@ -33,8 +52,94 @@ protected:
             m_onHide();
     }
 
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            hide();
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            QAction* active = m_current->activeAction();
+            if (event->key() == Qt::Key_Right && active && active->menu()) {
+                QCoreApplication::sendEvent(m_current, event);
+                return;
+            }
+            QMenu* other = m_current == m_left ? m_right : m_left;
+            const int y = active ? m_current->actionGeometry(active).center().y() : 0;
+            m_current->setActiveAction(nullptr);
+            m_current = other;
+            other->setActiveAction(nearestItem(other, y));
+            return;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            QCoreApplication::sendEvent(m_current, event);
+            return;
+        default:
+            if (triggerMnemonic(event->key()))
+                return;
+            QFrame::keyPressEvent(event);
+        }
+    }
+
 private:
+    static bool selectable(const QAction* action)
+    {
+        return action->isVisible() && action->isEnabled() && !action->isSeparator();
+    }
+
+    static QAction* nearestItem(QMenu* column, int y)
+    {
+        QAction* best = nullptr;
+        int bestDistance = 0;
+        const QList<QAction*> actions = column->actions();
+        for (QAction* action : actions) {
+            if (!selectable(action))
+                continue;
+            const int distance = qAbs(column->actionGeometry(action).center().y() - y);
+            if (!best || distance < bestDistance) {
+                best = action;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    bool triggerMnemonic(int key)
+    {
+        for (QMenu* column : {m_left, m_right}) {
+            const QList<QAction*> actions = column->actions();
+            for (QAction* action : actions) {
+                if (!selectable(action))
+                    continue;
+                const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+                if (mnemonic.isEmpty() || mnemonic[0].key() != Qt::Key(key))
+                    continue;
+                m_current = column;
+                column->setActiveAction(action);
+                if (action->menu()) {
+                    QKeyEvent open(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+                    QCoreApplication::sendEvent(column, &open);
+                } else {
+                    hide();
+                    action->trigger();
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::function<void()> m_onHide;
+    QMenu* m_left = nullptr;
+    QMenu* m_right = nullptr;
+    QMenu* m_current = nullptr;
 };
 
 // A menu drawn inside another widget rather than as a window of its own.
@@ -42,6 +147,7 @@ QMenu* embeddedMenu(QWidget* parent)
 {
     auto* column = new QMenu(parent);
     column->setWindowFlags(Qt::Widget);
+    column->setFocusPolicy(Qt::NoFocus); // the popup takes the keys and hands them on
     column->setToolTipsVisible(true);
     return column;
 }
@@ -199,7 +305,8 @@ QMenu* NotePopup::submenu(const char* name, const QString& caption)
 
 void NotePopup::buildWidePopup()
 {
-    m_widePopup = new TwoColumnPopup([this] { afterHide(); });
+    auto* popup = new TwoColumnPopup([this] { afterHide(); });
+    m_widePopup = popup;
     m_widePopup->setObjectName(QStringLiteral("NotePopupWide"));
     auto* layout = new QHBoxLayout(m_widePopup);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +328,7 @@ void NotePopup::buildWidePopup()
     layout->addWidget(m_leftColumn);
     layout->addWidget(bar);
     layout->addWidget(m_rightColumn);
+    popup->setColumns(m_leftColumn, m_rightColumn);
 
     for (QMenu* column : {m_leftColumn, m_rightColumn}) {
         // Choosing an item hides the column it sits in; the whole popup closes with it.
@@ -303,6 +411,7 @@ void NotePopup::popupAt(const QPoint& globalPos, const NoteMenuState& state)
         frame.moveLeft(qMax(frame.left(), available.left()));
         frame.moveTop(qMax(frame.top(), available.top()));
     }
+    static_cast<TwoColumnPopup*>(m_widePopup)->start();
     m_widePopup->move(frame.topLeft());
     m_widePopup->show();
 }

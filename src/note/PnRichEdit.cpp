@@ -72,6 +72,11 @@ TPnRichEdit::TPnRichEdit(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     viewport()->setMouseTracking(true);
+    // A note's look until its own colour and font are set: pale yellow, Tahoma 9 points (15 pixels at 120 per inch).
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xBF));
+    setPalette(pal);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
     keepSelectionColours();
 
     connect(document(), &QTextDocument::contentsChange, this, &TPnRichEdit::onContentsChange);

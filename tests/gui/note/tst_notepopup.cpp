@@ -38,6 +38,7 @@ private slots:
     void oneColumn();
     void twoColumns();
     void twoColumnItemTriggers();
+    void twoColumnKeyboard();
     void shortcutsWorkInAttachedWindow();
     void stateFromEditor();
 };
@@ -231,6 +232,39 @@ void TestNotePopup::twoColumnItemTriggers()
     QCOMPARE(printed.count(), 1);
     QVERIFY(!popup.mnuPrint->isVisible());
     QVERIFY(!popup.widePopup()->isVisible());
+}
+
+void TestNotePopup::twoColumnKeyboard()
+{
+    NotePopup popup;
+    NoteMenuState state;
+    state.canUndo = true;
+    popup.popupAt(QPoint(20, 20), state);
+    QFrame* wide = popup.widePopup();
+    QVERIFY(QTest::qWaitForWindowExposed(wide));
+
+    QTest::keyClick(wide, Qt::Key_Down);
+    QCOMPARE(popup.leftColumn()->activeAction(), popup.mnuUndo);
+    QTest::keyClick(wide, Qt::Key_Right);
+    QCOMPARE(popup.rightColumn()->activeAction(), popup.mnuPrint->menuAction());
+    QVERIFY(!popup.leftColumn()->activeAction());
+    QTest::keyClick(wide, Qt::Key_Down);
+    QCOMPARE(popup.rightColumn()->activeAction(), popup.mnuFileSave);
+    QSignalSpy saved(popup.mnuFileSave, &QAction::triggered);
+    QTest::keyClick(wide, Qt::Key_Return);
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!wide->isVisible());
+
+    // A mnemonic from either column.
+    popup.popupAt(QPoint(20, 20), state);
+    QSignalSpy exited(popup.mnuExitProg, &QAction::triggered);
+    QTest::keyClick(wide, Qt::Key_X);
+    QCOMPARE(exited.count(), 1);
+    QVERIFY(!wide->isVisible());
+
+    popup.popupAt(QPoint(20, 20), state);
+    QTest::keyClick(wide, Qt::Key_Escape);
+    QVERIFY(!wide->isVisible());
 }
 
 void TestNotePopup::shortcutsWorkInAttachedWindow()
