@@ -265,10 +265,9 @@ NotePopup::NotePopup(QObject* parent)
 
 NotePopup::~NotePopup()
 {
+    // The columns only show the items; the one-column menu owns the submenus.
     delete m_widePopup;
     delete m_menu;
-    delete mnuTileBkgd;
-    delete mnuPrint;
 }
 
 QAction* NotePopup::item(const char* name, const QString& caption, const QKeySequence& shortcut, const QString& hint)
@@ -295,10 +294,9 @@ QAction* NotePopup::separator(const char* name)
 
 QMenu* NotePopup::submenu(const char* name, const QString& caption)
 {
-    auto* menu = new QMenu(caption);
+    auto* menu = new QMenu(caption, m_menu);
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
-    menu->menuAction()->setParent(this);
     m_items.append(menu->menuAction());
     return menu;
 }
