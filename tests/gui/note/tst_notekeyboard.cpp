@@ -78,7 +78,7 @@ private slots:
     void underlineCycleReturnsToNoneAfterEightPresses();
     void numberingCycle();
     void heldMouseButtonStopsCommands();
-    void consumedKeysDoNotReachTheEditor();
+    void commandWithoutSelectionSetsTypingFormat();
 
 private:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers);
@@ -282,10 +282,9 @@ void TestNoteKeyboard::heldMouseButtonStopsCommands()
     QCOMPARE(readAttribute(*m_editor, QStringLiteral("bold")), 0);
 }
 
-void TestNoteKeyboard::consumedKeysDoNotReachTheEditor()
+void TestNoteKeyboard::commandWithoutSelectionSetsTypingFormat()
 {
-    // Without a selection Ctrl+L would reach the editor as a character-less key; with the handler it becomes a
-    // typing format and inserts nothing. A plain key still types.
+    // With nothing selected the command sets the format of what is typed next.
     m_editor->moveCursor(QTextCursor::End);
     press(Qt::Key_L, Qt::ControlModifier);
     QTest::keyClicks(m_editor, QStringLiteral("x"));
