@@ -10,6 +10,8 @@ packages=(
     xvfb xauth x11-utils xdotool openbox
     fonts-dejavu-core fonts-liberation2
     python3-aiosmtpd
+    desktop-file-utils appstream strace libglib2.0-bin
+    poppler-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/NoteFiles.h"
 
+#include "alarm/NoteAlarm.h"
 #include "app/NoteTable.h"
 #include "note/PlimNoteForm.h"
 #include "platform/Clock.h"
@@ -31,6 +32,8 @@ bool NoteFiles::LoadNote(const QString& path)
     }
     note->applyRecord();
     note->setDirty(false);
+    if (NoteAlarm* alarm = note->alarm())
+        alarm->CheckAlarm();
     return true;
 }
 

@@ -1,14 +1,22 @@
 #include "app/NoteList.h"
 
+#include "alarm/AlarmScreen.h"
+#include "alarm/MidnightRearmer.h"
+#include "alarm/NoteAlarm.h"
+#include "alarm/OpenDialogCount.h"
 #include "app/NoteListGlyphs.h"
 #include "app/NoteTreeWidget.h"
-#include "app/NoteTreeWidget.h"
+#include "mail/EmailScreen.h"
 #include "note/PlimNoteForm.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
+#include "prefs/Docking.h"
+#include "prefs/PrefScr.h"
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
 #include "store/NoteFileNames.h"
+#include "widgets/MagneticForm.h"
+#include "widgets/PNHints.h"
 
 #include "Version.h"
 
@@ -22,6 +30,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -86,6 +95,19 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     buildControls();
     buildTreeMenu();
     connectTreeEvents();
+    m_magnetic = new TMagneticForm(this);
+    m_magnetic->setObjectName(QStringLiteral("MagneticForm1"));
+    m_magnetic->AlwaysMoveable = false;
+    m_magnetic->Margin = TMargin{true, -2, 5, -5, 5, -2, 5, -2, 5};
+    m_magnetic->Resize.Enabled = true;
+    m_magnetic->Resize.BorderWidth = 4;
+    m_autosave = new QTimer(this);
+    m_autosave->setSingleShot(true);
+    m_autosave->setInterval(kAutosaveDelayMs);
+    connect(m_autosave, &QTimer::timeout, this, &TNL::autosave);
+    m_localTimer = new MidnightRearmer(*services.clock, nullptr, this);
+    m_localTimer->setObjectName(QStringLiteral("LocalTimer"));
+    connect(m_localTimer, &MidnightRearmer::rearmDue, this, &TNL::LocalTimerTimer);
     FormCreate();
 }
 
@@ -253,6 +275,7 @@ void TNL::FormCreate()
     m_prefs.loadAtCreate(*m_services.settings, m_services.programDirectory);
     setMinimumHeight(kTitleImgTop + kTitleImgHeight + 2 * kBorder);
     placeAgainstEdge();
+    installHints();
     if (m_prefs.hasTreeColor)
         m_tree.setBackground(m_prefs.TVcolor);
     QApplication::restoreOverrideCursor();
@@ -298,6 +321,8 @@ void TNL::FormShow()
         SpawnNote(true);
     if (Anote* first = m_notes.at(1))
         TPlimNoteForm::setPlimmedHeight(first->collapsedHeightOfThisWindow());
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
+        CheckAlarm(slot);
 
     m_showListButton->setVisible(m_prefs.AutoHide);
     m_hideListButton->setVisible(!m_prefs.AutoHide);
@@ -396,6 +421,9 @@ bool TNL::SpawnNote(bool show)
     applyNewNoteLook(note);
     connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);
     connect(note, &TPlimNoteForm::visibilityChanged, this, &TNL::noteVisibilityChanged);
+    connect(note, &TPlimNoteForm::changed, m_autosave, qOverload<>(&QTimer::start));
+    note->MagneticForm1()->Margin.Enabled = m_prefs.Sticky;
+    attachAlarm(note);
 
     note->MyTreeItem = m_tree.addNoteLine(book, slot, QStringLiteral("<no title>"));
     m_tree.select(note->MyTreeItem);
@@ -525,18 +553,17 @@ bool TNL::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            m_dragging = true;
-            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+            MoveMe(qobject_cast<QWidget*>(watched), mouse->globalPosition().toPoint());
             return true;
         }
-    } else if (event->type() == QEvent::MouseMove && m_dragging) {
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return true;
-    } else if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
-        m_dragging = false;
-        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TNL::MoveMe(QWidget* handle, const QPoint& globalPos)
+{
+    activateWindow();
+    m_magnetic->startMove(handle, globalPos);
 }
 
 QAction* TNL::addMenuItem(const char* name, const QString& caption, const QKeySequence& shortcut, const QString& hint)
@@ -558,9 +585,9 @@ void TNL::buildTreeMenu()
     connect(addMenuItem("tvmSpawn", QStringLiteral("&New note"), QKeySequence(QStringLiteral("Ctrl+N")),
                         QStringLiteral("Create a new blank note")),
             &QAction::triggered, this, &TNL::tvmSpawnClick);
-    connect(addMenuItem("tvmOpenNew", QStringLiteral("Open in new note..."),
-                        QKeySequence(QStringLiteral("Ctrl+Alt+O"))),
-            &QAction::triggered, this, &TNL::tvmOpenNewClick);
+    connect(
+        addMenuItem("tvmOpenNew", QStringLiteral("Open in new note..."), QKeySequence(QStringLiteral("Ctrl+Alt+O"))),
+        &QAction::triggered, this, &TNL::tvmOpenNewClick);
     m_treeMenu->addSeparator();
     connect(addMenuItem("tvmNewBook", QStringLiteral("New note&book"), QKeySequence(QStringLiteral("Ctrl+Alt+C")),
                         QStringLiteral("Create a new notebook")),
@@ -593,7 +620,8 @@ void TNL::buildTreeMenu()
     deleteBook->setText(QStringLiteral("&Delete notebook\tDel"));
     connect(deleteBook, &QAction::triggered, this, &TNL::tvmDelBookClick);
     m_treeMenu->addSeparator();
-    addMenuItem("tvmPrefs", QStringLiteral("Prefs..."), QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(addMenuItem("tvmPrefs", QStringLiteral("Prefs..."), QKeySequence(QStringLiteral("Ctrl+P"))),
+            &QAction::triggered, this, &TNL::tvmPrefsClick);
     m_treeMenu->addSeparator();
     connect(addMenuItem("tvmExit", QStringLiteral("Exit Plim Notes"), {}), &QAction::triggered, this,
             &TNL::ExitButClick);
@@ -664,13 +692,15 @@ void TNL::TV1DblClick(QTreeWidgetItem* line)
 bool TNL::TV1TryEdit(QTreeWidgetItem* line)
 {
     switch (NoteTree::kindOf(line)) {
-    case NoteTree::Kind::Book: return true;
+    case NoteTree::Kind::Book:
+        return true;
     case NoteTree::Kind::Note:
         m_notes.CurNote = NoteTree::slotOf(line);
         // Not from inside the view's edit request: the prompt runs its own event loop.
         QMetaObject::invokeMethod(this, &TNL::mnuTitleClick, Qt::QueuedConnection);
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -721,12 +751,15 @@ void TNL::TV1DragDrop(QTreeWidgetItem* target)
 void TNL::TV1KeyUp()
 {
     switch (NoteTree::kindOf(m_tree.selected())) {
-    case NoteTree::Kind::ClosedNote: m_bookCommands.deleteSelectedClosed(); break;
+    case NoteTree::Kind::ClosedNote:
+        m_bookCommands.deleteSelectedClosed();
+        break;
     case NoteTree::Kind::Note:
         m_notes.CurNote = NoteTree::slotOf(m_tree.selected());
         tvmCloseNoteClick();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -746,11 +779,16 @@ QString TNL::TV1ShowLineHint(QTreeWidgetItem* line, int* hintColor)
     *hintColor = -1;
     const QString text = line->text(NoteTree::TitleColumn);
     switch (NoteTree::kindOf(line)) {
-    case NoteTree::Kind::Book: return text + u'\n' + QString::number(line->childCount()) + QStringLiteral(" notes");
-    case NoteTree::Kind::Root: return text + u'\n' + m_titleBar->text();
-    case NoteTree::Kind::ClosedNote: return text;
-    case NoteTree::Kind::Note: break;
-    case NoteTree::Kind::None: return QString();
+    case NoteTree::Kind::Book:
+        return text + u'\n' + QString::number(line->childCount()) + QStringLiteral(" notes");
+    case NoteTree::Kind::Root:
+        return text + u'\n' + m_titleBar->text();
+    case NoteTree::Kind::ClosedNote:
+        return text;
+    case NoteTree::Kind::Note:
+        break;
+    case NoteTree::Kind::None:
+        return QString();
     }
     const Anote* note = m_notes.at(NoteTree::slotOf(line));
     if (!note)
@@ -840,4 +878,134 @@ void TNL::mnuFileSaveClick()
 void TNL::mnuExportClick()
 {
     m_noteCommands.exportCurrent();
+}
+
+void TNL::attachAlarm(Anote* note)
+{
+    auto* alarm = new NoteAlarm(note->record().alarm, *m_services.clock, *m_services.sound, *m_services.shell);
+    alarm->setBigHints(m_prefs.BigHints);
+    connect(note, &TPlimNoteForm::alarmTextChanged, this, [note](int, const QString& text) {
+        if (note->MyTreeItem)
+            note->MyTreeItem->setText(NoteTree::AlarmColumn, text);
+    });
+    connect(note, &TPlimNoteForm::alarmButtonClicked, this, &TNL::AlmOnButClick);
+    connect(alarm, &NoteAlarm::revealProgram, this, &TNL::bringToFront);
+    connect(alarm, &NoteAlarm::beepRequested, this, [this] { m_services.prompter->beep(); });
+    connect(alarm, &NoteAlarm::focusCurrentEditor, this, [this] {
+        if (Anote* current = m_notes.current(); current && current->isVisible())
+            current->RT1()->setFocus();
+    });
+    note->attachAlarm(alarm);
+}
+
+void TNL::CheckAlarm(int slot)
+{
+    if (Anote* note = m_notes.at(slot); note && note->alarm())
+        note->alarm()->CheckAlarm();
+}
+
+void TNL::LocalTimerTimer()
+{
+    if (m_notes.NoteCount() == 0)
+        return;
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
+        CheckAlarm(slot);
+}
+
+void TNL::StopAlmForToday()
+{
+    if (Anote* note = m_notes.current(); note && note->alarm())
+        note->alarm()->StopAlmForToday();
+}
+
+void TNL::AlmOnButClick(int slot)
+{
+    Anote* note = m_notes.at(slot);
+    if (!note || !note->alarm())
+        return;
+    m_notes.CurNote = slot;
+    m_tree.select(note->MyTreeItem);
+    if (note->alarm()->isRinging())
+        StopAlmForToday();
+    else
+        mnuAlarmClick();
+    note->RT1()->setFocus();
+}
+
+void TNL::mnuAlarmClick()
+{
+    Anote* note = m_notes.current();
+    if (!note || !note->alarm())
+        return;
+    AlarmEditorServices services;
+    services.clock = m_services.clock;
+    services.prompter = m_services.prompter;
+    services.sound = m_services.sound;
+    services.programDirectory = m_services.programDirectory;
+    services.alarmSound = m_prefs.AlSound;
+    TAlarmScreen editor(*note->alarm(), services, this);
+    connect(&editor, &TAlarmScreen::saved, note, [note] { note->setDirty(true); });
+    editor.exec();
+}
+
+void TNL::mnuEmailClick()
+{
+    Anote* note = m_notes.current();
+    if (!note)
+        return;
+    OpenDialogCount::Guard dialogOpen;
+    TEmailScreen email(note->MyTitle(), note->RT1()->toPlainText(), m_services.programDirectory, *m_services.prompter,
+                       this);
+    email.exec();
+}
+
+void TNL::tvmPrefsClick()
+{
+    OpenDialogCount::Guard dialogOpen;
+    PrefScreenServices services;
+    services.programDirectory = m_services.programDirectory;
+    services.settings = m_services.settings;
+    services.prefs = &m_prefs;
+    services.prompter = m_services.prompter;
+    services.sound = m_services.sound;
+    services.autoStart = m_services.autoStart;
+    TPrefScreen prefs(services, this);
+    connect(&prefs, &TPrefScreen::anchorChanged, this, [this](bool anchorLeft) {
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        move(Docking::leftEdge(anchorLeft, m_prefs.AutoHide, width(), screenWidth), y());
+    });
+    connect(&prefs, &TPrefScreen::treeColorChanged, this, [this](int color) { m_tree.setBackground(color); });
+    connect(&prefs, &TPrefScreen::closeNoteCaptionChanged, this,
+            [this](const QString& caption) { findChild<QAction*>(QStringLiteral("tvmCloseNote"))->setText(caption); });
+    connect(&prefs, &TPrefScreen::hintStyleChanged, this, [this](const QString&) { installHints(); });
+    prefs.exec();
+}
+
+void TNL::installHints()
+{
+    installProgramHints(m_prefs.HintSound, m_prefs.SoundFX, m_prefs.BigHints, m_services.sound);
+}
+
+void TNL::autosave()
+{
+    if (m_loading || m_closing)
+        return;
+    QStringList newlyFailed;
+    m_notes.forEach([&](int slot, Anote* note) {
+        if (!note->Dirty())
+            return;
+        QString error;
+        if (m_files.saveIntoStore(slot, &error)) {
+            m_saveFailureReported.remove(slot);
+        } else if (!m_saveFailureReported.contains(slot)) {
+            m_saveFailureReported.insert(slot);
+            newlyFailed.append(NoteFileNames::lineTextForTitle(note->MyTitle()) + QStringLiteral(": ") + error);
+        }
+    });
+    if (!newlyFailed.isEmpty()) {
+        m_services.prompter->message(
+            QStringLiteral("Notes not saved"),
+            QStringLiteral("These notes could not be saved:\r\n\r\n") + newlyFailed.join(QStringLiteral("\r\n")) +
+                QStringLiteral("\r\n\r\nTheir changes are kept and saving is tried again at every change."));
+    }
 }

@@ -10,12 +10,17 @@
 #include "store/CustomColors.h"
 #include "store/NotebookStore.h"
 
+#include <QSet>
 #include <QWidget>
 
+class AutoStart;
 class Clock;
+class MidnightRearmer;
+class TMagneticForm;
 class Prompter;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
 class NoteTreeWidget;
 class QAction;
@@ -33,6 +38,7 @@ struct NoteListServices {
     SoundPlayer* sound = nullptr;
     ShellOpener* shell = nullptr;
     Clock* clock = nullptr;
+    AutoStart* autoStart = nullptr;
 };
 
 // The note list: the program's main window, a narrow borderless panel at a screen edge with the
@@ -58,6 +64,11 @@ public:
 
     // Saves every changed note, as at exit; returns the titles of those that could not be saved.
     QStringList saveChangedNotes();
+    // How long after the last change a note is saved on its own.
+    static constexpr int kAutosaveDelayMs = 3000;
+    QTimer* autosaveTimer() const { return m_autosave; }
+    // Saves the changed notes now; a note that cannot be saved is reported once until it saves again.
+    void autosave();
 
     QMenu* TVpopup() const { return m_treeMenu; }
     BookCommands& bookCommands() { return m_bookCommands; }
@@ -90,9 +101,18 @@ public slots:
     void mnuTitleClick();
     void mnuFileSaveClick();
     void mnuExportClick();
+    void mnuAlarmClick();
+    void mnuEmailClick();
+    void tvmPrefsClick();
+    void StopAlmForToday();
+    void AlmOnButClick(int slot);
+    void CheckAlarm(int slot);
+    void LocalTimerTimer();
     // Ends the program as the exit command does, without asking: the system asked it to stop.
     void quitOnRequest();
     void bringToFront();
+    // Lets the user drag the whole window from one of its handles.
+    void MoveMe(QWidget* handle, const QPoint& globalPos);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +139,8 @@ private:
     void noteActivated(int slot);
     void noteVisibilityChanged(int slot, bool visible);
     void applyNewNoteLook(Anote* note) const;
+    void attachAlarm(Anote* note);
+    void installHints();
 
     NoteListServices m_services;
     Preferences m_prefs;
@@ -132,6 +154,10 @@ private:
     BookCommands m_bookCommands;
     NoteCommands m_noteCommands;
     QMenu* m_treeMenu = nullptr;
+    MidnightRearmer* m_localTimer = nullptr;
+    QTimer* m_autosave = nullptr;
+    // Notes whose failed save the user has been told about; told again only after a success.
+    QSet<int> m_saveFailureReported;
     QTreeWidgetItem* m_previousSelection = nullptr;
     QTreeWidgetItem* m_dragSource = nullptr;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
@@ -154,6 +180,5 @@ private:
     QToolButton* m_showListButton = nullptr;
     QToolButton* m_minimiseButton = nullptr;
     QToolButton* m_exitButton = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    TMagneticForm* m_magnetic = nullptr;
 };

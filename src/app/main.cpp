@@ -1,4 +1,5 @@
 #include "app/NoteList.h"
+#include "platform/AutoStart.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
 #include "platform/DesktopSound.h"
@@ -36,8 +37,9 @@ int main(int argc, char* argv[])
     DesktopShell shell;
     SystemClock clock;
     TerminationSignals terminationSignals;
+    SystemAutoStart autoStart(QApplication::applicationFilePath());
 
-    TNL noteList({programDirectory, &settings, &prompter, &sound, &shell, &clock});
+    TNL noteList({programDirectory, &settings, &prompter, &sound, &shell, &clock, &autoStart});
     QObject::connect(&singleCopy, &SingleInstanceGuard::raiseRequested, &noteList, &TNL::bringToFront);
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &noteList, &TNL::quitOnRequest);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &noteList, [&noteList](QSessionManager&) {

@@ -1,8 +1,14 @@
 #include "note/PlimNoteForm.h"
 
+#include "alarm/NoteAlarm.h"
+#include "note/NotePicture.h"
+#include "store/NotebookStore.h"
+#include "widgets/MagneticForm.h"
+
 #include "store/BgrColor.h"
 #include "store/NoteFileNames.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,7 +87,7 @@ void TPlimNoteForm::buildLayout()
     m_hideButton->setIcon(hideGlyph());
     m_hideButton->setToolTip(QStringLiteral("Hide this note\nAlso, try Double-clicking it's title in NoteBooks"));
     connect(m_hideButton, &QToolButton::clicked, this, [this] {
-        m_dirty = true;
+        markDirty();
         emit activated(m_slot);
         hideNote();
     });
@@ -92,7 +98,17 @@ void TPlimNoteForm::buildLayout()
     m_editor->setAcceptRichText(true);
     m_editor->setTabChangesFocus(false);
     m_editor->viewport()->installEventFilter(this);
-    connect(m_editor, &QTextEdit::textChanged, this, [this] { m_dirty = true; });
+    connect(m_editor, &QTextEdit::textChanged, this, &TPlimNoteForm::markDirty);
+    connect(m_alarmButton, &QPushButton::clicked, this, [this] { emit alarmButtonClicked(m_slot); });
+
+    m_magnetic = new TMagneticForm(this);
+    m_magnetic->setObjectName(QStringLiteral("MagneticForm1"));
+    m_magnetic->AlwaysMoveable = false;
+    m_magnetic->AlwaysOnScreen = false;
+    m_magnetic->Margin.setAll(-2, 3);
+    m_magnetic->Resize.Enabled = true;
+    m_magnetic->Resize.BorderWidth = 4;
+    m_magnetic->OnMouseDown = [this](TMagneticForm*, QPoint&) { magneticMouseDown(); };
 }
 
 void TPlimNoteForm::layoutChildren()
@@ -134,9 +150,13 @@ void TPlimNoteForm::setNoteColor(int color)
     titlePalette.setColor(QPalette::WindowText, text);
     m_titleBar->setPalette(titlePalette);
 
-    QPalette editorPalette = m_editor->palette();
-    editorPalette.setColor(QPalette::Base, background);
-    m_editor->setPalette(editorPalette);
+    applyTransparency();
+}
+
+void TPlimNoteForm::markDirty()
+{
+    m_dirty = true;
+    emit changed(m_slot);
 }
 
 int TPlimNoteForm::plimmedHeight()
@@ -163,6 +183,8 @@ void TPlimNoteForm::applyRecord()
     setWindowFlag(Qt::WindowStaysOnTopHint, m_record.OnTop);
     setGeometry(m_record.geometry);
     setMyTitle(m_record.MyTitle);
+    setMyTileBmpFile(m_record.MyTileBmpFile);
+    applyTransparency();
     m_cleanGeometry = geometry();
     if (m_record.visible)
         showNote();
@@ -181,7 +203,7 @@ void TPlimNoteForm::captureWindowState()
 void TPlimNoteForm::togglePlim()
 {
     emit activated(m_slot);
-    m_dirty = true;
+    markDirty();
     if (m_record.PlimOn) {
         m_record.Stacked = false;
         m_record.PlimOn = false;
@@ -223,7 +245,7 @@ void TPlimNoteForm::moveEvent(QMoveEvent* event)
 void TPlimNoteForm::markGeometryChange()
 {
     if (geometry() != m_cleanGeometry)
-        m_dirty = true;
+        markDirty();
 }
 
 void TPlimNoteForm::applyResizeRule()
@@ -260,33 +282,129 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         emit activated(m_slot);
-        if (mouse->button() == Qt::RightButton) {
+        if (mouse->button() == Qt::RightButton)
             emit contextMenuRequested(m_slot, mouse->globalPosition().toPoint());
-        } else {
-            m_dragging = true;
-            m_dragOffset = mouse->globalPosition().toPoint() - pos();
-        }
+        else
+            m_magnetic->startMove(m_titleBar, mouse->globalPosition().toPoint());
         m_editor->setFocus();
+        if (x() != m_record.PX || y() != m_record.PY) {
+            m_record.Stacked = false;
+            markDirty();
+        }
         return true;
     }
-    case QEvent::MouseMove:
-        if (m_dragging)
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return m_dragging;
-    case QEvent::MouseButtonRelease:
-        if (m_dragging) {
-            m_dragging = false;
-            m_dirty = true;
-            if (x() != m_record.PX || y() != m_record.PY)
-                m_record.Stacked = false;
-        }
-        return true;
     case QEvent::MouseButtonDblClick:
         togglePlim();
         return true;
     default:
         return false;
     }
+}
+
+// A press on the border or the start of a title-bar drag: this becomes the current note, and an
+// expanded note remembers the height to come back to.
+void TPlimNoteForm::magneticMouseDown()
+{
+    emit activated(m_slot);
+    if (!m_record.PlimOn)
+        m_record.PrevH = height();
+}
+
+void TPlimNoteForm::attachAlarm(NoteAlarm* alarm)
+{
+    delete m_alarm;
+    m_alarm = alarm;
+    if (!alarm)
+        return;
+    alarm->setParent(this);
+    connect(alarm, &NoteAlarm::displayChanged, this, &TPlimNoteForm::showAlarmDisplay);
+    connect(alarm, &NoteAlarm::showNote, this, [this] {
+        showNote();
+        raise();
+    });
+    connect(alarm, &NoteAlarm::raiseNote, this, [this] { raise(); });
+    connect(alarm, &NoteAlarm::unplimIfAllowed, this, [this] {
+        if (m_record.PlimOn && !m_passwordProtected)
+            togglePlim();
+    });
+    connect(alarm, &NoteAlarm::stoppedForToday, this, [this] {
+        if (!m_record.OnTop && windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    });
+    showAlarmDisplay();
+}
+
+void TPlimNoteForm::showAlarmDisplay()
+{
+    if (!m_alarm)
+        return;
+    const AlarmDisplay& display = m_alarm->display();
+    m_alarmPanel->setVisible(display.panelVisible);
+    QPalette palette = m_alarmPanel->palette();
+    palette.setColor(QPalette::Window, BgrColor::toQColor(display.panelColor));
+    palette.setColor(QPalette::Button, BgrColor::toQColor(display.panelColor));
+    m_alarmPanel->setPalette(palette);
+    m_alarmButton->setPalette(palette);
+    m_alarmButton->setText(display.caption);
+    QString hint = display.hint;
+    m_alarmButton->setToolTip(hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    emit alarmTextChanged(m_slot, display.columnText);
+}
+
+void TPlimNoteForm::setMyTileBmpFile(const QString& path)
+{
+    m_record.MyTileBmpFile = path;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const NotePicture::Loaded loaded = NotePicture::load(path);
+    m_picture = loaded.image;
+    if (loaded.alwaysTiled)
+        m_record.IsTiled = true;
+    applyTransparency();
+}
+
+void TPlimNoteForm::setIsTiled(bool tiled)
+{
+    m_record.IsTiled = tiled || NotebookStore::hasExtension(m_record.MyTileBmpFile, QStringLiteral(".ICO"));
+    update();
+}
+
+void TPlimNoteForm::setTransp(bool on)
+{
+    m_record.Transp = on;
+    applyTransparency();
+}
+
+// With a picture behind it the title bar and the editor draw only their text, so the picture the
+// window paints shows through; without one they fill themselves with the note colour.
+void TPlimNoteForm::applyTransparency()
+{
+    const bool seeThrough = m_record.Transp && !m_picture.isNull();
+    m_titleBar->setAutoFillBackground(!seeThrough);
+    m_editor->viewport()->setAutoFillBackground(!seeThrough);
+    m_editor->setAutoFillBackground(!seeThrough);
+    QPalette editorPalette = m_editor->palette();
+    editorPalette.setColor(QPalette::Base, seeThrough ? QColor(Qt::transparent) : BgrColor::toQColor(m_record.color));
+    m_editor->setPalette(editorPalette);
+    update();
+}
+
+void TPlimNoteForm::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_record.Transp || m_picture.isNull() || m_painting)
+        return;
+    m_painting = true;
+    QPainter painter(this);
+    const QRect client = rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
+    painter.setClipRect(client);
+    if (m_record.IsTiled) {
+        for (const QPoint& corner : NotePicture::tilePositions(m_picture.size(), client.size()))
+            painter.drawImage(client.topLeft() + corner, m_picture);
+    } else {
+        painter.drawImage(client, m_picture);
+    }
+    m_painting = false;
 }
 
 QString Anote::bookName() const

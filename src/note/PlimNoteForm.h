@@ -2,9 +2,12 @@
 
 #include "store/NoteRecord.h"
 
+#include <QImage>
 #include <QWidget>
 
+class NoteAlarm;
 class QFrame;
+class TMagneticForm;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -32,10 +35,27 @@ public:
     void setMyTitle(const QString& title);
     bool Dirty() const { return m_dirty; }
     void setDirty(bool dirty) { m_dirty = dirty; }
+    // Something to save changed: text, place, size, plim state, visibility or look.
+    void markDirty();
     bool PlimOn() const { return m_record.PlimOn; }
+    bool PwdOn() const { return m_passwordProtected; }
+    void setPwdOn(bool on) { m_passwordProtected = on; }
 
     QTextEdit* RT1() const { return m_editor; }
     QLabel* TitleBar() const { return m_titleBar; }
+    TMagneticForm* MagneticForm1() const { return m_magnetic; }
+    QWidget* AlmOnPanel() const { return m_alarmPanel; }
+    QPushButton* AlmOnBut() const { return m_alarmButton; }
+
+    // The alarm of this note; the window owns it and shows its state on the alarm button.
+    void attachAlarm(NoteAlarm* alarm);
+    NoteAlarm* alarm() const { return m_alarm; }
+
+    // The background picture: loaded at once when the file exists.
+    void setMyTileBmpFile(const QString& path);
+    void setTransp(bool on);
+    void setIsTiled(bool tiled);
+    const QImage& picture() const { return m_picture; }
 
     // The note colour (0x00BBGGRR) on the editor and the title bar, with a readable title colour.
     void setNoteColor(int color);
@@ -61,12 +81,17 @@ signals:
     // The user acted on this note: it becomes the current note.
     void activated(int slot);
     void titleChanged(int slot);
+    void changed(int slot);
     void visibilityChanged(int slot, bool visible);
     void contextMenuRequested(int slot, const QPoint& globalPos);
+    void alarmButtonClicked(int slot);
+    // The alarm's text for the note list's alarm column changed.
+    void alarmTextChanged(int slot, const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void updateTreeLine() {}
 
@@ -75,6 +100,9 @@ private:
     void layoutChildren();
     void applyResizeRule();
     bool handleTitleBarMouse(QEvent* event);
+    void magneticMouseDown();
+    void showAlarmDisplay();
+    void applyTransparency();
 
     int m_slot = 0;
     NoteRecord m_record;
@@ -83,8 +111,11 @@ private:
     // The geometry last loaded or saved: moving or sizing away from it is a change to save.
     QRect m_cleanGeometry;
     void markGeometryChange();
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    bool m_painting = false;
+    bool m_passwordProtected = false;
+    QImage m_picture;
+    NoteAlarm* m_alarm = nullptr;
+    TMagneticForm* m_magnetic = nullptr;
 
     QLabel* m_titleBar = nullptr;
     QFrame* m_separator = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "prefs/PreferenceTable.h"
+
 #include <QString>
+#include <QVariant>
 
 class SettingsStore;
 
@@ -53,4 +56,18 @@ struct Preferences {
     void loadAtCreate(const SettingsStore& store, const QString& programDirectory);
     // Reads the look of new notes and the double-click and title-prompt switches (first showing).
     void loadAtFirstShow(const SettingsStore& store);
+
+    // The running value of a preference held here, typed as its table entry (bool, int, QString;
+    // FontStyle as its three letters); an invalid QVariant for values held elsewhere.
+    QVariant value(PrefId id) const;
+    // Sets a running value from a QVariant of any convertible type; false for values held elsewhere.
+    bool setValue(PrefId id, const QVariant& value);
+    // Writes the running value of one preference under its name and type.
+    void write(SettingsStore& store, PrefId id) const;
+    // Writes the values of the running settings that shut-down writes (auto-hide and the look of
+    // new notes); the note list adds its own geometry.
+    void saveAtExit(SettingsStore& store) const;
+
+    // A sound file name as the running settings keep it: the path when the file exists, else empty.
+    static QString soundIfExists(const QString& path);
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTextEdit>
 #include <QTreeWidgetItem>
 
@@ -121,6 +122,37 @@ private slots:
         const QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
         QCOMPARE(files.size(), 1);
         QVERIFY(readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("precious"));
+    }
+
+    void changesAreSavedSoonAfterTheLastEdit()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        noteList.autosave();
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 1);
+        Anote* note = noteList.Notes().at(1);
+        QVERIFY(!note->Dirty());
+
+        note->RT1()->setPlainText(QStringLiteral("first draft"));
+        QVERIFY(noteList.autosaveTimer()->isActive());
+        QCOMPARE(noteList.autosaveTimer()->interval(), TNL::kAutosaveDelayMs);
+
+        // The directory goes away: the user hears about it once, and the note keeps its changes.
+        QVERIFY(QDir(fixture.bookPath(QStringLiteral("Some notes"))).removeRecursively());
+        noteList.autosave();
+        QCOMPARE(fixture.prompter.shown.size(), 1);
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Notes not saved"));
+        note->RT1()->setPlainText(QStringLiteral("second draft"));
+        noteList.autosave();
+        QCOMPARE(fixture.prompter.shown.size(), 1);
+        QVERIFY(note->Dirty());
+
+        QVERIFY(QDir().mkpath(fixture.bookPath(QStringLiteral("Some notes"))));
+        noteList.autosave();
+        QVERIFY(!note->Dirty());
+        const QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(files.size(), 1);
+        QVERIFY(readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("second draft"));
     }
 
     void bookNamesWithPunctuationKeepTheirNotes()

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "mail/MailToListFile.h"
+#include "mail/PNeMsg.h"
+
+#include <QDialog>
+#include <QPoint>
+
+class Prompter;
+class TPNeSMTP;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+// The e-mail window: sends the plain text of one note to a new address, the highlighted address
+// or every checked address of its address book, and keeps the book and the sender's settings in
+// MailToList.txt in the program directory. Opened modally, one window per opening; opened() and
+// closed() bracket each opening so the caller can hold note alarms meanwhile.
+class TEmailScreen final : public QDialog {
+    Q_OBJECT
+public:
+    TEmailScreen(const QString& noteTitle, const QString& noteText, const QString& programDirectory, Prompter& prompter,
+                 QWidget* parent = nullptr);
+    ~TEmailScreen() override;
+
+    // The last lines of every message sent from here.
+    static QString footerText();
+
+    TPNeSMTP& SMTP1() { return *m_SMTP1; }
+    TPNeMsg& Msg1() { return m_Msg1; }
+    bool isSending() const { return m_sending; }
+
+signals:
+    void opened();
+    void closed();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildAddrPanel();
+    QWidget* buildPanel1();
+    QWidget* buildOrigNotePanel();
+    QWidget* buildStatusPanel();
+    void placeCancelBut();
+
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void SendButClick();
+    void CancelButClick();
+    void CloseButClick();
+    void AddAddrClick();
+    void DelAddrClick();
+    void SelectAllClick();
+    void SelectNoneClick();
+    void StatusMemoClick();
+
+    MailToList settings() const;
+    void sendTo(const QString& address);
+    void status(const QString& line);
+    int sendBunchIndex() const;
+    void setSendBunchIndex(int index);
+    void insertAddress(const QString& address, bool checked);
+    QString mailToListPath() const;
+
+    Prompter& m_prompter;
+    QString m_programDirectory;
+    QString m_noteTitle;
+    QString m_noteText;
+    QString m_footer;
+    TPNeSMTP* m_SMTP1;
+    TPNeMsg m_Msg1;
+    bool m_sending = false;
+    bool m_open = false;
+    bool m_activated = false;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+
+    QLabel* m_TitleBar = nullptr;
+    QToolButton* m_CloseBut = nullptr;
+    QLineEdit* m_NewAddr = nullptr;
+    QListWidget* m_AddrList = nullptr;
+    QCheckBox* m_Warn = nullptr;
+    QCheckBox* m_chkKeepChecked = nullptr;
+    QGroupBox* m_SendBunch = nullptr;
+    QButtonGroup* m_sendBunchButtons = nullptr;
+    QLineEdit* m_txtCC = nullptr;
+    QLineEdit* m_FriendlyName = nullptr;
+    QLineEdit* m_SenderEmail = nullptr;
+    QLineEdit* m_MailServer = nullptr;
+    QComboBox* m_PriorityBox = nullptr;
+    QLineEdit* m_TimeOut = nullptr;
+    QPushButton* m_SendBut = nullptr;
+    QPushButton* m_ExitBut = nullptr;
+    QPushButton* m_CancelBut = nullptr;
+    QWidget* m_buttonArea = nullptr;
+    QLineEdit* m_EmailSubject = nullptr;
+    QPlainTextEdit* m_EmailBody = nullptr;
+    QPlainTextEdit* m_StatusMemo = nullptr;
+};

@@ -1,0 +1,332 @@
+#include "mail/PNeSMTP.h"
+
+#include "mail/PNeUtil.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// A server line longer than this without a line end is not an SMTP reply.
+constexpr qsizetype maxReplyLine = 64 * 1024;
+// Above this much unsent data, sending waits for the socket to drain.
+constexpr qint64 maxUnsent = 256 * 1024;
+
+void processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TPNeSMTP::TPNeSMTP(QObject* parent)
+    : QObject(parent)
+    , m_socket(new QTcpSocket(this)) {
+    connect(m_socket, &QAbstractSocket::connected, this, [this] {
+        m_Connected = true;
+        emit OnConnect();
+    });
+    connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
+        m_Connected = false;
+        emit OnQuit();
+    });
+    connect(m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::HostLookupState)
+            emit OnLookup();
+        else if (state == QAbstractSocket::ConnectingState)
+            emit OnConnecting();
+    });
+}
+
+TPNeSMTP::~TPNeSMTP() {
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+quint16 TPNeSMTP::portNumber(const QString& port) {
+    bool ok = false;
+    const uint number = port.trimmed().toUInt(&ok);
+    return ok && number > 0 && number <= 65535 ? quint16(number) : quint16(25);
+}
+
+QString TPNeSMTP::localHostName() {
+    const QString name = QHostInfo::localHostName();
+    return name.isEmpty() ? QStringLiteral("localhost") : name;
+}
+
+void TPNeSMTP::setAbort(bool abort) {
+    m_Abort = abort;
+    if (abort && m_waitLoop)
+        m_waitLoop->quit();
+}
+
+void TPNeSMTP::Connect() {
+    closeSocket();
+    m_Error = false;
+    m_Abort = false; // a Cancel of an earlier send must not stop this one
+    m_ErrorText.clear();
+    m_ReplyCode.clear();
+    m_ReplyText.clear();
+    m_received.clear();
+
+    const quint16 port = portNumber(Port);
+    try {
+        if (PNeUtil::IsIPAddress(Host))
+            m_socket->connectToHost(QHostAddress(Host), port);
+        else
+            m_socket->connectToHost(Host, port);
+        const WaitEnd end = waitUntil([this] { return m_socket->state() == QAbstractSocket::ConnectedState; });
+        if (end != WaitEnd::Done) {
+            LinkFailure failure = failureFor(end);
+            if (end == WaitEnd::Closed || end == WaitEnd::TimedOut)
+                failure.text = QStringLiteral("Cannot connect to %1: %2").arg(Host, failure.text);
+            throw failure;
+        }
+        m_Connected = true;
+        ReadReply();
+        if (!expect("220")) {
+            ReportError(3);
+            return;
+        }
+        SendText("HELO " + localHostName().toUtf8() + "\r\n");
+        ReadReply();
+        if (!expect("250")) {
+            ReportError(3);
+            return;
+        }
+    } catch (const LinkFailure& failure) {
+        failLink(failure);
+        return;
+    }
+    m_Abort = false;
+}
+
+bool TPNeSMTP::SendMail(TPNeMsg& message) {
+    if (!m_Connected)
+        throw TPNeSMTPError(QStringLiteral("Not connected."));
+    if (message.From.isEmpty())
+        throw TPNeSMTPError(QStringLiteral("\"From\" field not specified."));
+    if (message.SendTo.isEmpty())
+        throw TPNeSMTPError(QStringLiteral("\"SendTo\" field not specified."));
+    for (const QString* field : {&message.From, &message.SendTo, &message.CC, &message.BCC}) {
+        if (PNeUtil::HasControlCharacter(*field))
+            throw TPNeSMTPError(QStringLiteral("The address \"%1\" holds a line break or another control character.")
+                                    .arg(PNeUtil::OneLine(*field)));
+    }
+
+    m_SendPercent = 0;
+    message.Date = PNeUtil::MailDate(QDateTime::currentDateTime());
+    const std::optional<QStringList> lines = ComposeMessage(message);
+    if (!lines || m_Abort)
+        return false;
+    emit OnBeforeSend();
+
+    const QString sender = PNeUtil::CleanAddress(message.From, false);
+    const QStringList lists[] = {PNeUtil::SplitAddresses(message.SendTo), PNeUtil::SplitAddresses(message.CC),
+                                 PNeUtil::SplitAddresses(message.BCC)};
+    try {
+        for (const QStringList& list : lists) {
+            // After a failed transaction the connection is closed; the other lists cannot go.
+            if (!m_Connected)
+                break;
+            if (SendToList(sender, list, *lines) < 1)
+                ReportError(0);
+        }
+    } catch (const LinkFailure& failure) {
+        failLink(failure);
+        throw TPNeSMTPError(failure.text);
+    }
+    if (m_SendPercent < 100)
+        emit OnSendProgress(100);
+    emit OnAfterSend();
+    return true;
+}
+
+int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const QStringList& lines) {
+    QStringList addresses;
+    for (const QString& address : list) {
+        // An empty entry (a trailing comma) names nobody; the server would refuse the whole list.
+        if (!address.isEmpty())
+            addresses.append(address);
+    }
+    if (addresses.isEmpty())
+        return 1;
+    try {
+        SendText("MAIL FROM:<" + sender.toUtf8() + ">\r\n");
+        ReadReply();
+        if (!expect("250"))
+            return -1;
+        for (const QString& address : addresses) {
+            SendText("RCPT TO:<" + address.toUtf8() + ">\r\n");
+            ReadReply();
+            if (!expect("250"))
+                return -2;
+        }
+        SendText("DATA\r\n");
+        ReadReply();
+        if (!expect("354"))
+            return -3;
+
+        quint16 threshold = SendProgressStep;
+        const qint64 count = lines.size();
+        for (qint64 i = 0; i < count; ++i) {
+            SendText(lines.at(i).toLatin1() + "\r\n");
+            m_SendPercent = PNeUtil::roundedPercent(i + 1, count);
+            if (m_SendPercent >= threshold) {
+                emit OnSendProgress(m_SendPercent);
+                threshold += SendProgressStep;
+            }
+            processPendingEvents();
+            if (m_Abort)
+                return 0;
+        }
+        SendText("\r\n.\r\n");
+        ReadReply();
+        if (!expect("250"))
+            return -4;
+        SendText("RSET\r\n");
+        ReadReply();
+        if (!expect("250"))
+            return -5;
+    } catch (const LinkFailure& failure) {
+        if (failure.kind == WaitEnd::Aborted)
+            return 0;
+        throw;
+    }
+    emit OnSendProgress(100);
+    return 1;
+}
+
+void TPNeSMTP::Quit() {
+    if (!m_Connected)
+        return;
+    if (!m_Abort) {
+        try {
+            SendText("QUIT\r\n");
+            ReadReply();
+            if (!expect("221"))
+                ReportError(4);
+        } catch (const LinkFailure& failure) {
+            failLink(failure);
+        }
+    }
+    closeSocket();
+}
+
+void TPNeSMTP::ReportError(int stage) {
+    Q_UNUSED(stage) // the stage helps reading the callers; listeners get the server's reply
+    m_Error = true;
+    m_ErrorText = (m_ReplyCode + QLatin1Char(' ') + m_ReplyText).trimmed();
+    closeSocket();
+    emit OnError(m_ReplyCode.toInt(), m_ReplyText);
+}
+
+bool TPNeSMTP::expect(const char* code) {
+    const bool accepted = m_ReplyCode == QLatin1String(code);
+    if (!accepted)
+        m_Error = true;
+    return accepted;
+}
+
+void TPNeSMTP::failLink(const LinkFailure& failure) {
+    m_Error = true;
+    m_ReplyCode.clear();
+    m_ReplyText = failure.text.left(64);
+    m_ErrorText = failure.text;
+    closeSocket();
+    emit OnError(0, failure.text);
+}
+
+void TPNeSMTP::closeSocket() {
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_Connected = false;
+    m_received.clear();
+}
+
+void TPNeSMTP::SendText(const QByteArray& text) {
+    processPendingEvents();
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        throw failureFor(WaitEnd::Closed);
+    m_socket->write(text);
+    emit OnSendTextToSocket(QString::fromLatin1(text));
+    if (m_socket->bytesToWrite() > maxUnsent) {
+        const WaitEnd end = waitUntil([this] { return m_socket->bytesToWrite() <= maxUnsent / 2; });
+        if (end != WaitEnd::Done)
+            throw failureFor(end);
+    }
+}
+
+void TPNeSMTP::ReadReply() {
+    // The reply ends with its first line that has a space after the code (or only the code);
+    // lines with a hyphen there are continuations. Pieces are joined until a line is complete.
+    QByteArray line;
+    for (;;) {
+        const WaitEnd end = waitUntil([this] {
+            m_received += m_socket->readAll();
+            return m_received.contains('\n') || m_received.size() > maxReplyLine;
+        });
+        if (end != WaitEnd::Done)
+            throw failureFor(end);
+        const qsizetype lineEnd = m_received.indexOf('\n');
+        if (lineEnd < 0)
+            throw LinkFailure{WaitEnd::Closed, QStringLiteral("The mail server sent a reply line that does not end.")};
+        line = m_received.left(lineEnd + 1);
+        m_received.remove(0, lineEnd + 1);
+        const QString text = QString::fromLatin1(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        m_ReplyCode = text.left(3).trimmed();
+        m_ReplyText = text.mid(3, 64).trimmed();
+        if (text.size() == 3 || (text.size() >= 4 && text.at(3) == QLatin1Char(' ')))
+            break;
+    }
+    processPendingEvents();
+    emit OnReceiveTextFromSocket(QString::fromLatin1(line));
+}
+
+TPNeSMTP::WaitEnd TPNeSMTP::waitUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline{qint64(TimeOut)};
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_socket, &QIODevice::readyRead, &loop, &QEventLoop::quit);
+    connect(m_socket, &QIODevice::bytesWritten, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::stateChanged, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QEventLoop* outer = m_waitLoop;
+    m_waitLoop = &loop;
+    const auto restore = qScopeGuard([this, outer] { m_waitLoop = outer; });
+    for (;;) {
+        if (done())
+            return WaitEnd::Done;
+        if (m_Abort)
+            return WaitEnd::Aborted;
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            return WaitEnd::Closed;
+        if (deadline.hasExpired())
+            return WaitEnd::TimedOut;
+        timer.start(std::chrono::milliseconds(qMax<qint64>(1, deadline.remainingTime())));
+        loop.exec();
+    }
+}
+
+TPNeSMTP::LinkFailure TPNeSMTP::failureFor(WaitEnd end) const {
+    switch (end) {
+    case WaitEnd::TimedOut:
+        return {end, QStringLiteral("The mail server did not answer within %1 seconds.").arg((TimeOut + 999) / 1000)};
+    case WaitEnd::Aborted:
+        return {end, QStringLiteral("Cancelled.")};
+    case WaitEnd::Closed:
+    case WaitEnd::Done:
+        break;
+    }
+    if (m_socket->error() != QAbstractSocket::UnknownSocketError &&
+        m_socket->error() != QAbstractSocket::RemoteHostClosedError)
+        return {WaitEnd::Closed, m_socket->errorString()};
+    return {WaitEnd::Closed, QStringLiteral("The mail server closed the connection.")};
+}

@@ -1,0 +1,262 @@
+#include "tool/ToolCommandLine.h"
+
+#include "prefs/SettingsStore.h"
+#include "tool/DocumentConversion.h"
+#include "tool/DocumentFormats.h"
+#include "tool/NoteImport.h"
+#include "tool/StoreCheck.h"
+#include "tool/StoreExport.h"
+#include "tool/StoreListing.h"
+
+#include "Version.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+const QString kTool = QStringLiteral("plimnotes-tool");
+
+const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+
+// Parses a command's own arguments (the command name standing in for the program name); on a
+// usage error writes it and returns false.
+bool parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments, QTextStream& err)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(kHelp);
+    if (parser.parse(arguments))
+        return true;
+    err << kTool << ' ' << command << ": " << parser.errorText() << '\n'
+        << "Run \"" << kTool << ' ' << command << " --help\" for its usage.\n";
+    return false;
+}
+
+int usageError(const QString& command, const QString& message, QTextStream& err)
+{
+    err << kTool << ' ' << command << ": " << message << '\n'
+        << "Run \"" << kTool << ' ' << command << " --help\" for its usage.\n";
+    return ExitUsage;
+}
+
+} // namespace
+
+ToolCommandLine::ToolCommandLine(ToolContext context, bool readSystemPreferences)
+    : m_context(std::move(context))
+    , m_readSystemPreferences(readSystemPreferences)
+{}
+
+QString ToolCommandLine::generalHelp() const
+{
+    return QStringLiteral(
+               "Usage: plimnotes-tool COMMAND [OPTIONS]\n"
+               "\n"
+               "A command-line companion for the Plim Notes note store.\n"
+               "\n"
+               "Commands:\n"
+               "  list [--json]                  list every book and note, open and closed\n"
+               "  export DIR [--format FORMAT] [--closed]\n"
+               "                                 write every note to a file, a folder per book\n"
+               "  import FILE... --book NAME     make notes of .TXT, .RTF and .PN2 files\n"
+               "  check                          report the note files that cannot be read\n"
+               "  convert IN OUT                 convert a document between formats\n"
+               "\n"
+               "The store is the NoteBooks folder in the program directory, found as the program finds it:\n"
+               "$PLIMNOTES_HOME when set, else the tool's own folder when it holds NoteBooks or a file named\n"
+               "\"portable\", else $XDG_DATA_HOME/plimnotes. This run uses: %1\n"
+               "\n"
+               "Run \"plimnotes-tool COMMAND --help\" for a command's options.\n")
+        .arg(QDir::toNativeSeparators(m_context.programDirectory));
+}
+
+QString ToolCommandLine::commandHelp(const QString& command)
+{
+    if (command == QLatin1String("list"))
+        return QStringLiteral(
+            "Usage: plimnotes-tool list [--json]\n"
+            "\n"
+            "Lists every book and every note of the store, open and closed: title, state (shown, hidden,\n"
+            "plimmed, closed), colour, geometry (width x height + left + top), alarm and file.\n"
+            "\n"
+            "  --json      one JSON document instead of the table\n");
+    if (command == QLatin1String("export"))
+        return QStringLiteral(
+            "Usage: plimnotes-tool export DIR [--format txt|rtf|html|md] [--closed]\n"
+            "\n"
+            "Writes every open note to a file of its own, named after its title, in a folder per book\n"
+            "under DIR. Names are made safe for any file system; notes with the same title are numbered.\n"
+            "Files of an earlier export with the same names are replaced. The store is not changed.\n"
+            "\n"
+            "  --format F  txt, rtf (the default), html or md\n"
+            "  --closed    closed notes too\n");
+    if (command == QLatin1String("import"))
+        return QStringLiteral(
+            "Usage: plimnotes-tool import FILE... --book NAME\n"
+            "\n"
+            "Makes a note of each .TXT, .RTF and .PN2 file in the book NAME (created when missing), as the\n"
+            "program's Import command does: a .TXT or .RTF file becomes a note titled after the file name;\n"
+            "a .PN2 file brings its title, look, placement and alarm. The files themselves are not changed.\n"
+            "Every file is read first: when one cannot be imported, none is.\n"
+            "Refuses while Plim Notes is running on the same store.\n"
+            "\n"
+            "  --book NAME the book to import into\n");
+    if (command == QLatin1String("check"))
+        return QStringLiteral(
+            "Usage: plimnotes-tool check\n"
+            "\n"
+            "Reads every note file of the store (.PN2 and .PND) and reports, one line each, the files that\n"
+            "cannot be read completely and why. Exits with status 0 only when every file is sound.\n"
+            "Nothing is changed.\n");
+    if (command == QLatin1String("convert"))
+        return QStringLiteral(
+            "Usage: plimnotes-tool convert IN OUT\n"
+            "\n"
+            "Converts IN to OUT, each format chosen by the file's extension.\n"
+            "  reads:  .rtf, .txt, .PN2 (a note file), .html, .htm\n"
+            "  writes: .rtf, .txt, .PN2 (a whole note file), .html, .md, .json\n"
+            "A .json file holds the document model the note editor shows: paragraphs with alignment,\n"
+            "indents, line spacing and list kind, and their runs of text with character formatting.\n"
+            "Text files in the Windows-1252 code page are recognised; all text output is UTF-8.\n");
+    return QString();
+}
+
+void ToolCommandLine::readPreferences()
+{
+    if (!m_readSystemPreferences)
+        return;
+    m_readSystemPreferences = false;
+    const SettingsStore settings;
+    m_context.preferences.loadAtCreate(settings, m_context.programDirectory);
+    m_context.preferences.loadAtFirstShow(settings);
+}
+
+int ToolCommandLine::run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = arguments.value(1);
+    const QStringList rest = arguments.mid(1); // the command stands where a parser expects the program name
+    if (command.isEmpty()) {
+        err << generalHelp();
+        return ExitUsage;
+    }
+    if (command == QLatin1String("-h") || command == QLatin1String("--help") || command == QLatin1String("help")) {
+        const QString topic = arguments.value(2);
+        const QString help = commandHelp(topic);
+        out << (help.isEmpty() ? generalHelp() : help);
+        return ExitSuccess;
+    }
+    if (command == QLatin1String("--version")) {
+        out << kTool << ' ' << PLIM_VERSION_TEXT << '\n';
+        return ExitSuccess;
+    }
+    if (command == QLatin1String("list"))
+        return list(rest, out, err);
+    if (command == QLatin1String("export"))
+        return exportNotes(rest, out, err);
+    if (command == QLatin1String("import"))
+        return importFiles(rest, out, err);
+    if (command == QLatin1String("check"))
+        return check(rest, out, err);
+    if (command == QLatin1String("convert"))
+        return convert(rest, out, err);
+    err << kTool << ": unknown command \"" << command << "\"\n"
+        << "Run \"" << kTool << " --help\" for the commands.\n";
+    return ExitUsage;
+}
+
+int ToolCommandLine::list(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = QStringLiteral("list");
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOption(json);
+    if (!parse(parser, command, arguments, err))
+        return ExitUsage;
+    if (parser.isSet(kHelp)) {
+        out << commandHelp(command);
+        return ExitSuccess;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(command, QStringLiteral("takes no arguments"), err);
+    return StoreListing(m_context).run(parser.isSet(json), out, err);
+}
+
+int ToolCommandLine::exportNotes(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = QStringLiteral("export");
+    QCommandLineParser parser;
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"),
+                                    QStringLiteral("rtf"));
+    const QCommandLineOption closed(QStringLiteral("closed"));
+    parser.addOptions({format, closed});
+    if (!parse(parser, command, arguments, err))
+        return ExitUsage;
+    if (parser.isSet(kHelp)) {
+        out << commandHelp(command);
+        return ExitSuccess;
+    }
+    if (parser.positionalArguments().size() != 1)
+        return usageError(command, QStringLiteral("needs one folder to export to"), err);
+    const QString formatName = parser.value(format).toLower();
+    const DocumentFormats::Format chosen = DocumentFormats::fromName(formatName);
+    const QStringList allowed = {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("html"),
+                                 QStringLiteral("md")};
+    if (!allowed.contains(formatName))
+        return usageError(command, QStringLiteral("unknown format \"%1\"; use txt, rtf, html or md").arg(formatName),
+                          err);
+    readPreferences();
+    return StoreExport(m_context).run(parser.positionalArguments().constFirst(), chosen, parser.isSet(closed), out,
+                                      err);
+}
+
+int ToolCommandLine::importFiles(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = QStringLiteral("import");
+    QCommandLineParser parser;
+    const QCommandLineOption book(QStringLiteral("book"), QString(), QStringLiteral("name"));
+    parser.addOption(book);
+    if (!parse(parser, command, arguments, err))
+        return ExitUsage;
+    if (parser.isSet(kHelp)) {
+        out << commandHelp(command);
+        return ExitSuccess;
+    }
+    if (parser.positionalArguments().isEmpty())
+        return usageError(command, QStringLiteral("needs at least one file to import"), err);
+    if (!parser.isSet(book))
+        return usageError(command, QStringLiteral("needs --book NAME"), err);
+    readPreferences();
+    return NoteImport(m_context).run(parser.positionalArguments(), parser.value(book), out, err);
+}
+
+int ToolCommandLine::check(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = QStringLiteral("check");
+    QCommandLineParser parser;
+    if (!parse(parser, command, arguments, err))
+        return ExitUsage;
+    if (parser.isSet(kHelp)) {
+        out << commandHelp(command);
+        return ExitSuccess;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(command, QStringLiteral("takes no arguments"), err);
+    return StoreCheck(m_context).run(out, err);
+}
+
+int ToolCommandLine::convert(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = QStringLiteral("convert");
+    QCommandLineParser parser;
+    if (!parse(parser, command, arguments, err))
+        return ExitUsage;
+    if (parser.isSet(kHelp)) {
+        out << commandHelp(command);
+        return ExitSuccess;
+    }
+    if (parser.positionalArguments().size() != 2)
+        return usageError(command, QStringLiteral("needs an input and an output file"), err);
+    readPreferences();
+    return DocumentConversion(m_context).run(parser.positionalArguments().at(0), parser.positionalArguments().at(1),
+                                             err);
+}

@@ -1,0 +1,528 @@
+#include "mail/EmailScreen.h"
+#include "mail/PNeSMTP.h"
+#include "mail/ProductContact.h"
+#include "support/FakePrompter.h"
+#include "unit/mail/ScriptedSmtpServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Reply = ScriptedSmtpServer::Reply;
+
+namespace {
+
+const QByteArray sample = "\xb7Plim Notes 1.0\r\n"
+                          "TT\r\n"
+                          "Joe\r\n"
+                          "joe@example.com\r\n"
+                          "127.0.0.1\r\n"
+                          "\r\n"
+                          "2\r\n"
+                          "30\r\n"
+                          "new@example.com\r\n"
+                          "1zed@example.com\r\n"
+                          "0Ann@example.com\r\n"
+                          "1bob@example.com\r\n";
+
+} // namespace
+
+class TestEmailScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstRunShowsTheFormDefaults();
+    void addressBookSurvivesReopening();
+    void sendModeThatIsNoNumberStillOpens();
+    void addAddress_data();
+    void addAddress();
+    void deleteAddress_data();
+    void deleteAddress();
+    void checkAllAndNone();
+    void missingFieldBeeps_data();
+    void missingFieldBeeps();
+    void sendModes_data();
+    void sendModes();
+    void messageAsComposed();
+    void cancelWhileTheServerIsSlow();
+    void cancelInCheckedModeEndsTheRest();
+    void timeOutFieldReachesTheClient();
+    void failedConnectionIsReported();
+    void refusedRecipientIsNotReportedAsSent();
+    void lineBreakInCcIsRefused();
+    void closingWhileSendingCancels();
+
+private:
+    std::unique_ptr<TEmailScreen> open(const QString& text = u"milk\n.dot\nbread"_s);
+    void putFile(const QByteArray& bytes);
+    QByteArray file() const;
+    template <typename T>
+    T* child(const char* name) const {
+        T* widget = m_screen->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    QListWidgetItem* entry(const QString& address) const {
+        const QList<QListWidgetItem*> items = child<QListWidget>("AddrList")->findItems(address, Qt::MatchExactly);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    QStringList entries() const {
+        QStringList result;
+        auto* list = child<QListWidget>("AddrList");
+        for (int i = 0; i < list->count(); ++i)
+            result << list->item(i)->text();
+        return result;
+    }
+    void useServer(ScriptedSmtpServer& server) {
+        child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
+        child<QLineEdit>("SenderEmail")->setText(u"joe@example.com"_s);
+        m_screen->SMTP1().Port = QString::number(server.port());
+    }
+    void chooseMode(int mode) { child<QRadioButton>(qPrintable(u"SendBunch%1"_s.arg(mode)))->setChecked(true); }
+    void send() { QTest::mouseClick(child<QPushButton>("SendBut"), Qt::LeftButton); }
+    QStringList statusLines() const {
+        const QString text = child<QPlainTextEdit>("StatusMemo")->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakePrompter m_prompter;
+    std::unique_ptr<TEmailScreen> m_screen;
+};
+
+void TestEmailScreen::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompter = FakePrompter();
+}
+
+void TestEmailScreen::cleanup() {
+    m_screen.reset();
+}
+
+std::unique_ptr<TEmailScreen> TestEmailScreen::open(const QString& text) {
+    auto screen = std::make_unique<TEmailScreen>(u"Shopping"_s, text, m_dir->path(), m_prompter);
+    screen->show();
+    return screen;
+}
+
+void TestEmailScreen::putFile(const QByteArray& bytes) {
+    QFile f(m_dir->filePath(u"MailToList.txt"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray TestEmailScreen::file() const {
+    QFile f(m_dir->filePath(u"MailToList.txt"_s));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestEmailScreen::firstRunShowsTheFormDefaults() {
+    m_screen = std::make_unique<TEmailScreen>(u"Shopping"_s, u"milk\nbread"_s, m_dir->path(), m_prompter);
+    QSignalSpy opened(m_screen.get(), &TEmailScreen::opened);
+    QSignalSpy closed(m_screen.get(), &TEmailScreen::closed);
+    m_screen->show();
+    QCOMPARE(opened.size(), 1);
+
+    QCOMPARE(child<QLabel>("TitleBar")->text(), u"   Plim Notes Email"_s);
+    QCOMPARE(child<QLineEdit>("FriendlyName")->text(), u"FriendlyName"_s);
+    QCOMPARE(child<QLineEdit>("SenderEmail")->text(), u"SenderEmail"_s);
+    QCOMPARE(child<QLineEdit>("MailServer")->text(), u"MailServer"_s);
+    QCOMPARE(child<QLineEdit>("TimeOut")->text(), u"60"_s);
+    QCOMPARE(child<QComboBox>("PriorityBox")->currentText(), u"Normal"_s);
+    QVERIFY(child<QCheckBox>("Warn")->isChecked());
+    QVERIFY(!child<QCheckBox>("chkKeepChecked")->isChecked());
+    QVERIFY(child<QRadioButton>("SendBunch0")->isChecked());
+    QCOMPARE(entries(), QStringList{ProductContact::emailAddress()});
+    QCOMPARE(child<QLineEdit>("EmailSubject")->text(), u"Shopping"_s);
+    QCOMPARE(child<QPlainTextEdit>("EmailBody")->toPlainText(), u"milk\nbread"_s);
+    QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
+    QCOMPARE(child<QPushButton>("SendBut")->toolTip().left(17), u"Send this message"_s);
+    for (const char* name : {"AddAddr", "DelAddr", "SelectAll", "SelectNone", "ExitBut", "CloseBut", "Label1",
+                             "AddrPanel", "Panel1", "OrigNotePanel", "StatusPanel", "SendBunch", "txtCC"})
+        QVERIFY2(m_screen->findChild<QWidget*>(QLatin1String(name)), name);
+
+    QCOMPARE(TEmailScreen::footerText(), u"________________________________\rBrought to you by:\rPlim Notes "_s +
+                                             ProductContact::shortVersion() + u"\r"_s + ProductContact::webAddress() +
+                                             u"\r"_s + ProductContact::emailAddress() + u"\r"_s);
+
+    QTest::mouseClick(child<QPushButton>("ExitBut"), Qt::LeftButton);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(file(), "\xb7Plim Notes " + ProductContact::shortVersion().toLatin1() +
+                         "\r\nTF\r\nFriendlyName\r\nSenderEmail\r\nMailServer\r\n\r\n0\r\n60\r\n\r\n0" +
+                         ProductContact::emailAddress().toLatin1() + "\r\n");
+    m_screen.reset();
+    QCOMPARE(closed.size(), 1);
+}
+
+void TestEmailScreen::addressBookSurvivesReopening() {
+    putFile(sample);
+    m_screen = open();
+    QCOMPARE(entries(), (QStringList{u"Ann@example.com"_s, u"bob@example.com"_s, u"zed@example.com"_s}));
+    QCOMPARE(entry(u"zed@example.com"_s)->checkState(), Qt::Checked);
+    QCOMPARE(entry(u"Ann@example.com"_s)->checkState(), Qt::Unchecked);
+    QVERIFY(child<QRadioButton>("SendBunch2")->isChecked());
+    QCOMPARE(child<QLineEdit>("TimeOut")->text(), u"30"_s);
+    QCOMPARE(child<QLineEdit>("NewAddr")->text(), u"new@example.com"_s);
+    m_screen->close();
+    QCOMPARE(file(), QByteArray(sample)
+                         .replace("1zed@example.com\r\n0Ann@example.com\r\n1bob@example.com\r\n",
+                                  "0Ann@example.com\r\n1bob@example.com\r\n1zed@example.com\r\n")
+                         .replace("Notes 1.0", "Notes " + ProductContact::shortVersion().toLatin1()));
+
+    m_screen = open();
+    QCOMPARE(entries(), (QStringList{u"Ann@example.com"_s, u"bob@example.com"_s, u"zed@example.com"_s}));
+    QCOMPARE(entry(u"zed@example.com"_s)->checkState(), Qt::Checked); // the last one in sort order too
+    child<QCheckBox>("chkKeepChecked")->setChecked(false);
+    m_screen->close();
+    m_screen = open();
+    QCOMPARE(entry(u"zed@example.com"_s)->checkState(), Qt::Unchecked);
+    QCOMPARE(entry(u"bob@example.com"_s)->checkState(), Qt::Unchecked);
+}
+
+void TestEmailScreen::sendModeThatIsNoNumberStillOpens() {
+    putFile(QByteArray(sample).replace("\r\n2\r\n30\r\n", "\r\nabc\r\n30\r\n"));
+    m_screen = open();
+    QVERIFY(m_prompter.shown.isEmpty());
+    QVERIFY(child<QRadioButton>("SendBunch0")->isChecked());
+    QCOMPARE(child<QLineEdit>("FriendlyName")->text(), u"Joe"_s);
+    QCOMPARE(child<QLineEdit>("TimeOut")->text(), u"30"_s);
+    QCOMPARE(entries().size(), 3);
+}
+
+void TestEmailScreen::addAddress_data() {
+    QTest::addColumn<bool>("warn");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("caption");
+    const QStringList before{u"Ann@example.com"_s, u"bob@example.com"_s, u"zed@example.com"_s};
+    QTest::addRow("new one goes to its sorted place")
+        << true << u"Carl@example.com"_s
+        << QStringList{u"Ann@example.com"_s, u"bob@example.com"_s, u"Carl@example.com"_s, u"zed@example.com"_s}
+        << QString();
+    QTest::addRow("same address in other letters")
+        << true << u"ANN@EXAMPLE.COM"_s << before << u"Address already in list"_s;
+    QTest::addRow("duplicate without warnings") << false << u"Bob@Example.com"_s << before << QString();
+    QTest::addRow("line break") << true << u"eve@example.com\r\nRCPT TO:<x@y>"_s << before << u"Address not valid"_s;
+}
+
+void TestEmailScreen::addAddress() {
+    QFETCH(bool, warn);
+    QFETCH(QString, address);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, caption);
+    putFile(sample);
+    m_screen = open();
+    child<QCheckBox>("Warn")->setChecked(warn);
+    child<QLineEdit>("NewAddr")->setText(address);
+    QTest::keyClick(child<QLineEdit>("NewAddr"), Qt::Key_Return);
+    QCOMPARE(this->entries(), entries);
+    QCOMPARE(m_prompter.lastCaption(), caption);
+    if (caption == u"Address already in list"_s)
+        QCOMPARE(m_prompter.lastText(), u"The email address already exists."_s);
+    if (QListWidgetItem* added = entry(address); added && caption.isEmpty() && warn)
+        QCOMPARE(added->checkState(), Qt::Checked);
+    QVERIFY(m_screen->isVisible()); // Enter added; it did not press a button
+}
+
+void TestEmailScreen::deleteAddress_data() {
+    QTest::addColumn<bool>("warn");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("questions");
+    QTest::addRow("yes") << true << true << true << 1;
+    QTest::addRow("no keeps it") << true << false << false << 1;
+    QTest::addRow("without warnings, no question") << false << false << true << 0;
+}
+
+void TestEmailScreen::deleteAddress() {
+    QFETCH(bool, warn);
+    QFETCH(bool, answer);
+    QFETCH(bool, deleted);
+    QFETCH(int, questions);
+    putFile(sample);
+    m_screen = open();
+    child<QCheckBox>("Warn")->setChecked(warn);
+    m_prompter.answers.enqueue(answer);
+    QTest::mouseClick(child<QPushButton>("DelAddr"), Qt::LeftButton);
+    QCOMPARE(entries().size(), 3); // nothing highlighted, nothing asked
+    QVERIFY(m_prompter.shown.isEmpty());
+    child<QListWidget>("AddrList")->setCurrentItem(entry(u"bob@example.com"_s));
+    QTest::mouseClick(child<QPushButton>("DelAddr"), Qt::LeftButton);
+    QCOMPARE(m_prompter.shown.size(), questions);
+    if (questions)
+        QCOMPARE(m_prompter.lastText(), u"Delete bob@example.com from the list?"_s);
+    QCOMPARE(entry(u"bob@example.com"_s) == nullptr, deleted);
+}
+
+void TestEmailScreen::checkAllAndNone() {
+    putFile(sample);
+    m_screen = open();
+    QTest::mouseClick(child<QPushButton>("SelectAll"), Qt::LeftButton);
+    for (const QString& address : entries())
+        QCOMPARE(entry(address)->checkState(), Qt::Checked);
+    QTest::mouseClick(child<QPushButton>("SelectNone"), Qt::LeftButton);
+    for (const QString& address : entries())
+        QCOMPARE(entry(address)->checkState(), Qt::Unchecked);
+}
+
+void TestEmailScreen::missingFieldBeeps_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addRow("server") << u"MailServer"_s;
+    QTest::addRow("sender") << u"SenderEmail"_s;
+    QTest::addRow("body") << u"EmailBody"_s;
+}
+
+void TestEmailScreen::missingFieldBeeps() {
+    QFETCH(QString, field);
+    ScriptedSmtpServer server;
+    m_screen = open();
+    useServer(server);
+    if (field == u"EmailBody"_s)
+        child<QPlainTextEdit>("EmailBody")->clear();
+    else
+        child<QLineEdit>(qPrintable(field))->clear();
+    send();
+    QCOMPARE(m_prompter.beeps, 1);
+    QVERIFY(m_prompter.shown.isEmpty());
+    QCOMPARE(m_screen->focusWidget()->objectName(), field);
+    QVERIFY(server.log.isEmpty()); // never connected
+}
+
+void TestEmailScreen::sendModes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("newAddr");
+    QTest::addColumn<bool>("checkAll");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<QString>("cc");
+    QTest::addColumn<QList<QByteArray>>("recipients");
+    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("NEW address, with CC") << 0 << u"ann@example.org"_s << false << QString() << u"cc@example.org"_s
+                                          << QList<QByteArray>{"<ann@example.org>", "<cc@example.org>"}
+                                          << QStringList{u"Sent to ann@example.org"_s} << QString();
+    QTest::addRow("NEW address empty") << 0 << QString() << true << QString() << QString() << QList<QByteArray>{}
+                                       << QStringList{} << u"No email address in NEW field"_s;
+    QTest::addRow("HIGHLIGHTED") << 1 << u"new@example.com"_s << true << u"Ann@example.com"_s << QString()
+                                 << QList<QByteArray>{"<ann@example.com>"} << QStringList{u"Sent to Ann@example.com"_s}
+                                 << QString();
+    QTest::addRow("HIGHLIGHTED none") << 1 << u"new@example.com"_s << true << QString() << QString()
+                                      << QList<QByteArray>{} << QStringList{} << u"No highlighted recipient address"_s;
+    QTest::addRow("CHECKED, each with its CC copy")
+        << 2 << u"new@example.com"_s << true << QString() << u"cc@example.org"_s
+        << QList<QByteArray>{"<ann@example.com>", "<cc@example.org>",  "<bob@example.com>",
+                             "<cc@example.org>",  "<zed@example.com>", "<cc@example.org>"}
+        << QStringList{u"Sent to Ann@example.com"_s, u"Sent to bob@example.com"_s, u"Sent to zed@example.com"_s}
+        << QString();
+    QTest::addRow("CHECKED none") << 2 << u"new@example.com"_s << false << QString() << QString() << QList<QByteArray>{}
+                                  << QStringList{} << u"No checked recipients"_s;
+}
+
+void TestEmailScreen::sendModes() {
+    QFETCH(int, mode);
+    QFETCH(QString, newAddr);
+    QFETCH(bool, checkAll);
+    QFETCH(QString, highlighted);
+    QFETCH(QString, cc);
+    QFETCH(QList<QByteArray>, recipients);
+    QFETCH(QStringList, status);
+    QFETCH(QString, caption);
+    putFile(sample);
+    ScriptedSmtpServer server;
+    m_screen = open();
+    useServer(server);
+    chooseMode(mode);
+    child<QLineEdit>("NewAddr")->setText(newAddr);
+    child<QLineEdit>("txtCC")->setText(cc);
+    QTest::mouseClick(child<QPushButton>(checkAll ? "SelectAll" : "SelectNone"), Qt::LeftButton);
+    if (!highlighted.isEmpty())
+        child<QListWidget>("AddrList")->setCurrentItem(entry(highlighted));
+    send();
+    QTRY_VERIFY(server.clientGone());
+
+    QList<QByteArray> received;
+    for (const ScriptedSmtpServer::Transaction& transaction : server.transactions) {
+        QVERIFY(transaction.complete);
+        received << transaction.recipients;
+    }
+    QCOMPARE(received, recipients);
+    QCOMPARE(server.commands.last(), "QUIT");
+    QCOMPARE(statusLines(), status);
+    QCOMPARE(m_prompter.lastCaption(), caption);
+    QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
+}
+
+void TestEmailScreen::messageAsComposed() {
+    ScriptedSmtpServer server;
+    m_screen = open();
+    useServer(server);
+    child<QLineEdit>("FriendlyName")->setText(u"Joe"_s);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    child<QComboBox>("PriorityBox")->setCurrentIndex(1);
+    send();
+    QCOMPARE(server.transactions.size(), 1);
+    const QByteArray data = server.transactions.first().data;
+    QVERIFY(data.contains("\r\nX-Priority: 2\r\nFrom: \"Joe\" <joe@example.com>\r\nReply-To: joe@example.com\r\n"));
+    QVERIFY(data.contains("\r\nSubject: Shopping\r\n"));
+    const QByteArray footer = (u"\r\n\r\nmilk\r\n.dot\r\nbread\r\n________________________________\r\n"
+                               "Brought to you by:\r\nPlim Notes "_s +
+                               ProductContact::shortVersion() + u"\r\n"_s + ProductContact::webAddress() + u"\r\n"_s +
+                               ProductContact::emailAddress() + u"\r\n\r\n\r\n"_s)
+                                  .toLatin1();
+    QVERIFY2(data.endsWith(footer), data.constData());
+}
+
+void TestEmailScreen::cancelWhileTheServerIsSlow() {
+    ScriptedSmtpServer server;
+    server.script = [](const QByteArray& line) -> std::optional<Reply> {
+        if (line == "DATA")
+            return ScriptedSmtpServer::silence();
+        return std::nullopt;
+    };
+    m_screen = open();
+    useServer(server);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    child<QLineEdit>("TimeOut")->setText(u"600"_s);
+    auto* cancel = child<QPushButton>("CancelBut");
+    bool covered = false;
+    bool aliveDuringSend = false;
+    QTimer::singleShot(200, this, [&] {
+        aliveDuringSend = m_screen->isSending();
+        const QRect area = cancel->geometry();
+        covered = cancel->isVisible() && area.contains(child<QPushButton>("SendBut")->geometry()) &&
+                  area.contains(child<QPushButton>("ExitBut")->geometry()) && !child<QWidget>("CloseBut")->isEnabled();
+        m_screen->repaint(); // painting works while the server keeps us waiting
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    send();
+    QVERIFY(aliveDuringSend);
+    QVERIFY(covered);
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(!m_screen->isSending());
+    QVERIFY(m_prompter.shown.isEmpty());
+    QCOMPARE(statusLines().size(), 1);
+    QVERIFY(statusLines().first().startsWith(u"Not sent to ann@example.org"_s));
+    QTRY_VERIFY(server.clientGone());
+    QVERIFY(!server.commands.contains("QUIT"));
+}
+
+void TestEmailScreen::cancelInCheckedModeEndsTheRest() {
+    putFile(sample);
+    ScriptedSmtpServer server;
+    m_screen = open(QStringList(300, u"x"_s).join(QLatin1Char('\n')));
+    useServer(server);
+    chooseMode(2);
+    QTest::mouseClick(child<QPushButton>("SelectAll"), Qt::LeftButton);
+    connect(&m_screen->SMTP1(), &TPNeSMTP::OnSendProgress, this, [this](quint16 percent) {
+        if (percent >= 50 && percent < 100)
+            QTest::mouseClick(child<QPushButton>("CancelBut"), Qt::LeftButton);
+    });
+    send();
+    QCOMPARE(server.transactions.size(), 1);
+    QVERIFY(!server.transactions.first().complete);
+    QCOMPARE(m_prompter.lastCaption(), u"Plim Notes"_s);
+    QCOMPARE(m_prompter.lastText(), u"Not connected."_s);
+    QCOMPARE(statusLines().size(), 1);
+    QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
+    QVERIFY(child<QPushButton>("SendBut")->isEnabled());
+}
+
+void TestEmailScreen::timeOutFieldReachesTheClient() {
+    ScriptedSmtpServer server;
+    server.script = [](const QByteArray& line) -> std::optional<Reply> {
+        if (line.startsWith("RCPT"))
+            return ScriptedSmtpServer::silence();
+        return std::nullopt;
+    };
+    m_screen = open();
+    useServer(server);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    child<QLineEdit>("TimeOut")->setText(u"1"_s);
+    send();
+    QCOMPARE(m_screen->SMTP1().TimeOut, 1000u);
+    QCOMPARE(m_prompter.lastText(), u"The mail server did not answer within 1 seconds."_s);
+    QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
+}
+
+void TestEmailScreen::failedConnectionIsReported() {
+    quint16 port = 0;
+    {
+        ScriptedSmtpServer closed;
+        port = closed.port();
+    }
+    m_screen = open();
+    child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    m_screen->SMTP1().Port = QString::number(port);
+    send();
+    QVERIFY(m_prompter.shown.isEmpty());
+    QCOMPARE(statusLines().size(), 1);
+    QVERIFY(statusLines().first().startsWith(u"Could not connect to 127.0.0.1"_s));
+    QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
+}
+
+void TestEmailScreen::refusedRecipientIsNotReportedAsSent() {
+    ScriptedSmtpServer server;
+    server.script = [](const QByteArray& line) -> std::optional<Reply> {
+        if (line.startsWith("RCPT"))
+            return ScriptedSmtpServer::answer("550 No such user here\r\n");
+        return std::nullopt;
+    };
+    m_screen = open();
+    useServer(server);
+    child<QLineEdit>("NewAddr")->setText(u"nobody@example.org"_s);
+    send();
+    QCOMPARE(statusLines(), QStringList{u"Not sent to nobody@example.org: 550 No such user here"_s});
+}
+
+void TestEmailScreen::lineBreakInCcIsRefused() {
+    ScriptedSmtpServer server;
+    m_screen = open();
+    useServer(server);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    child<QLineEdit>("txtCC")->setText(u"bob@example.org\r\nRCPT TO:<eve@example.net>"_s);
+    send();
+    QTRY_VERIFY(server.clientGone());
+    QCOMPARE(server.commands, (QList<QByteArray>{"HELO " + TPNeSMTP::localHostName().toUtf8(), "QUIT"}));
+    QCOMPARE(m_prompter.lastCaption(), u"Plim Notes"_s);
+    QVERIFY(statusLines().isEmpty());
+}
+
+void TestEmailScreen::closingWhileSendingCancels() {
+    ScriptedSmtpServer server;
+    server.script = [](const QByteArray& line) -> std::optional<Reply> {
+        if (line == "DATA")
+            return ScriptedSmtpServer::silence();
+        return std::nullopt;
+    };
+    m_screen = open();
+    QSignalSpy closed(m_screen.get(), &TEmailScreen::closed);
+    useServer(server);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    bool stayedOpen = false;
+    QTimer::singleShot(200, this, [&] {
+        m_screen->close();
+        stayedOpen = m_screen->isVisible();
+    });
+    send();
+    QVERIFY(stayedOpen);
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(statusLines().first().startsWith(u"Not sent to"_s));
+    m_screen->close();
+    QCOMPARE(closed.size(), 1);
+}
+
+QTEST_MAIN(TestEmailScreen)
+#include "tst_emailscreen.moc"

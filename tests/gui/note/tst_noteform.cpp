@@ -1,0 +1,155 @@
+#include "note/NotePicture.h"
+#include "note/PlimNoteForm.h"
+#include "widgets/MagneticForm.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray jpegBytes(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class NoteFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void doubleClickPlimsAndRestores()
+    {
+        Anote note(1);
+        note.setGeometry(100, 100, 169, 187);
+        note.show();
+        note.record().Stacked = true;
+        QTest::mouseDClick(note.TitleBar(), Qt::LeftButton, {}, QPoint(20, 5));
+        QVERIFY(note.PlimOn());
+        QCOMPARE(note.height(), TPlimNoteForm::plimmedHeight());
+        QCOMPARE(note.record().PrevH, 187);
+        QVERIFY(note.Dirty());
+
+        QTest::mouseDClick(note.TitleBar(), Qt::LeftButton, {}, QPoint(20, 5));
+        QVERIFY(!note.PlimOn());
+        QCOMPARE(note.height(), 187);
+        QVERIFY(!note.record().Stacked);
+    }
+
+    void resizeRuleKeepsTheNoteUsable()
+    {
+        Anote note(1);
+        note.setGeometry(100, 100, 169, 187);
+        note.show();
+        note.setDirty(false);
+        note.resize(30, 187);
+        QCOMPARE(note.width(), 50);
+        QVERIFY(note.Dirty());
+
+        note.resize(50, TPlimNoteForm::plimmedHeight() - 6);
+        QCOMPARE(note.height(), TPlimNoteForm::plimmedHeight());
+        QVERIFY(note.PlimOn());
+        note.resize(50, 120);
+        QVERIFY(!note.PlimOn());
+    }
+
+    void draggingTheTitleBarSnapsToTheEdge()
+    {
+        Anote note(1);
+        note.MagneticForm1()->Margin.Enabled = true;
+        note.setGeometry(100, 100, 169, 187);
+        note.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&note));
+        note.record().PX = 100;
+        note.record().PY = 100;
+        note.record().Stacked = true;
+
+        QLabel* title = note.TitleBar();
+        const QPoint grip(30, 6);
+        QTest::mousePress(title, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(title, grip - QPoint(98, 0));
+        QTest::mouseRelease(title, Qt::LeftButton, {}, grip - QPoint(98, 0));
+        QCOMPARE(note.x(), 0);
+        QCOMPARE(note.y(), 100);
+        QVERIFY(note.Dirty());
+
+        // A right click opens the menu where the pointer is and leaves the note where it is.
+        QPoint menuAt;
+        connect(&note, &TPlimNoteForm::contextMenuRequested, this, [&menuAt](int, const QPoint& at) { menuAt = at; });
+        QTest::mousePress(title, Qt::RightButton, {}, QPoint(40, 5));
+        QCOMPARE(menuAt, title->mapToGlobal(QPoint(40, 5)));
+        QCOMPARE(note.pos(), QPoint(0, 100));
+        QVERIFY(!note.record().Stacked);
+    }
+
+    void tilesColumnsFirst()
+    {
+        const QList<QPoint> expected = {QPoint(0, 0),   QPoint(0, 40), QPoint(40, 0),
+                                        QPoint(40, 40), QPoint(80, 0), QPoint(80, 40)};
+        QCOMPARE(NotePicture::tilePositions(QSize(40, 40), QSize(100, 50)), expected);
+        QVERIFY(NotePicture::tilePositions(QSize(0, 40), QSize(100, 50)).isEmpty());
+    }
+
+    void loadsPicturesAndSurvivesBadOnes()
+    {
+        QTemporaryDir dir;
+        const QString jpeg = dir.filePath(QStringLiteral("paper.JPG"));
+        writeFile(jpeg, jpegBytes(QSize(40, 30)));
+        const QString broken = dir.filePath(QStringLiteral("broken.jpeg"));
+        writeFile(broken, QByteArrayLiteral("\xFF\xD8\xFF\xE0 not really a jpeg"));
+        const QString icon = dir.filePath(QStringLiteral("star.ico"));
+        QImage iconImage(16, 16, QImage::Format_ARGB32);
+        iconImage.fill(Qt::red);
+        QVERIFY(iconImage.save(icon, "ICO"));
+
+        QCOMPARE(NotePicture::load(jpeg).image.size(), QSize(40, 30));
+        QVERIFY(NotePicture::load(broken).image.isNull());
+        QVERIFY(NotePicture::load(icon).alwaysTiled);
+        QVERIFY(!NotePicture::load(dir.filePath(QStringLiteral("x.png"))).recognised);
+
+        Anote note(1);
+        note.setGeometry(0, 0, 169, 187);
+        note.show();
+        note.setMyTileBmpFile(broken);
+        note.setTransp(true);
+        QVERIFY(note.picture().isNull());
+        note.grab(); // paints without a picture
+
+        note.setIsTiled(false);
+        note.setMyTileBmpFile(icon);
+        QVERIFY(note.record().IsTiled);
+        note.setMyTileBmpFile(jpeg);
+        const QImage shot = note.grab().toImage();
+        // JPEG is lossy: the picture's orange, not the note's yellow, shows through the editor.
+        const QColor seen = shot.pixelColor(10, 30);
+        QVERIFY2(qAbs(seen.red() - 200) < 6 && qAbs(seen.green() - 120) < 6, qPrintable(seen.name()));
+    }
+
+    void titleShowsInThreePlaces()
+    {
+        Anote note(4);
+        note.setMyTitle(QStringLiteral("Shopping"));
+        QCOMPARE(note.TitleBar()->text(), QStringLiteral(" Shopping"));
+        QCOMPARE(note.windowTitle(), QStringLiteral("Shopping"));
+        note.setMyTitle(QString());
+        QCOMPARE(note.TitleBar()->text(), QStringLiteral(" "));
+        QCOMPARE(note.windowTitle(), QStringLiteral("<no title>"));
+    }
+};
+
+QTEST_MAIN(NoteFormTest)
+#include "tst_noteform.moc"
