@@ -5,6 +5,7 @@
 #include "app/NoteTable.h"
 #include "app/NoteTree.h"
 #include "note/PlimNoteForm.h"
+#include "note/PnRichEdit.h"
 #include "platform/Prompter.h"
 #include "prefs/Preferences.h"
 #include "store/NoteFileIO.h"

@@ -3,6 +3,7 @@
 #include "alarm/NoteAlarm.h"
 #include "app/NoteTable.h"
 #include "note/PlimNoteForm.h"
+#include "note/PnRichEdit.h"
 #include "platform/Clock.h"
 #include "store/NoteFileIO.h"
 #include "store/NotebookStore.h"

@@ -8,6 +8,7 @@
 #include "app/NoteTreeWidget.h"
 #include "mail/EmailScreen.h"
 #include "note/PlimNoteForm.h"
+#include "note/PnRichEdit.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
 #include "prefs/Docking.h"

@@ -2,6 +2,7 @@
 
 #include "alarm/NoteAlarm.h"
 #include "note/NotePicture.h"
+#include "note/PnRichEdit.h"
 #include "store/NotebookStore.h"
 #include "widgets/MagneticForm.h"
 
@@ -92,13 +93,15 @@ void TPlimNoteForm::buildLayout()
         hideNote();
     });
 
-    m_editor = new QTextEdit(this);
-    m_editor->setObjectName(QStringLiteral("RT1"));
+    m_editor = new TPnRichEdit(this);
     m_editor->setFrameShape(QFrame::NoFrame);
-    m_editor->setAcceptRichText(true);
-    m_editor->setTabChangesFocus(false);
-    m_editor->viewport()->installEventFilter(this);
     connect(m_editor, &QTextEdit::textChanged, this, &TPlimNoteForm::markDirty);
+    connect(m_editor, &TPnRichEdit::mouseDown, this, [this] { emit activated(m_slot); });
+    connect(m_editor, &TPnRichEdit::popupRequested, this,
+            [this](const QPoint& at) { emit contextMenuRequested(m_slot, at); });
+    connect(m_editor, &TPnRichEdit::keyDown, this,
+            [this](int& key, Qt::KeyboardModifiers modifiers) { emit editorKeyDown(m_slot, key, modifiers); });
+    connect(m_editor, &TPnRichEdit::keyPress, this, [this] { emit editorKeyPress(m_slot); });
     connect(m_alarmButton, &QPushButton::clicked, this, [this] { emit alarmButtonClicked(m_slot); });
 
     m_magnetic = new TMagneticForm(this);
@@ -177,7 +180,7 @@ int TPlimNoteForm::collapsedHeightOfThisWindow() const
 void TPlimNoteForm::applyRecord()
 {
     setNoteColor(m_record.color);
-    m_editor->setLineWrapMode(m_record.wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    m_editor->setWordWrap(m_record.wordWrap);
     setGeometry(m_record.geometry);
     m_record.PlimOn = m_record.PlimOn || m_record.geometry.height() <= plimmedHeight();
     setWindowFlag(Qt::WindowStaysOnTopHint, m_record.OnTop);
@@ -213,6 +216,22 @@ void TPlimNoteForm::togglePlim()
         resize(width(), plimmedHeight());
         m_record.PlimOn = true;
     }
+}
+
+void TPlimNoteForm::TitleBarDblClick()
+{
+    emit activated(m_slot);
+    if (PwdOn()) {
+        if (!m_record.PlimOn) {
+            m_record.PrevH = height();
+            resize(width(), plimmedHeight());
+            m_record.PlimOn = true;
+            return;
+        }
+        if (!askPassword || !askPassword(this))
+            return;
+    }
+    togglePlim();
 }
 
 void TPlimNoteForm::hideNote()
@@ -271,8 +290,6 @@ bool TPlimNoteForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_titleBar)
         return handleTitleBarMouse(event);
-    if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonPress)
-        emit activated(m_slot);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -294,7 +311,7 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event)
         return true;
     }
     case QEvent::MouseButtonDblClick:
-        togglePlim();
+        TitleBarDblClick();
         return true;
     default:
         return false;
@@ -324,7 +341,7 @@ void TPlimNoteForm::attachAlarm(NoteAlarm* alarm)
     });
     connect(alarm, &NoteAlarm::raiseNote, this, [this] { raise(); });
     connect(alarm, &NoteAlarm::unplimIfAllowed, this, [this] {
-        if (m_record.PlimOn && !m_passwordProtected)
+        if (m_record.PlimOn && !PwdOn())
             togglePlim();
     });
     connect(alarm, &NoteAlarm::stoppedForToday, this, [this] {

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "note/NotePassword.h"
 #include "store/NoteRecord.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 class NoteAlarm;
 class QFrame;
 class TMagneticForm;
 class QLabel;
 class QPushButton;
-class QTextEdit;
+class TPnRichEdit;
 class QToolButton;
 class QTreeWidgetItem;
 
@@ -38,10 +41,12 @@ public:
     // Something to save changed: text, place, size, plim state, visibility or look.
     void markDirty();
     bool PlimOn() const { return m_record.PlimOn; }
-    bool PwdOn() const { return m_passwordProtected; }
-    void setPwdOn(bool on) { m_passwordProtected = on; }
+    bool PwdOn() const { return m_password.PwdOn(); }
+    NotePassword& password() { return m_password; }
+    // Asked when a protected, plimmed note is double-clicked; true when the password was given.
+    std::function<bool(TPlimNoteForm*)> askPassword;
 
-    QTextEdit* RT1() const { return m_editor; }
+    TPnRichEdit* RT1() const { return m_editor; }
     QLabel* TitleBar() const { return m_titleBar; }
     TMagneticForm* MagneticForm1() const { return m_magnetic; }
     QWidget* AlmOnPanel() const { return m_alarmPanel; }
@@ -71,6 +76,8 @@ public:
 
     // Collapses to the title bar, or restores the height before that.
     void togglePlim();
+    // The title bar's double click: a protected note plims without asking but opens only with its password.
+    void TitleBarDblClick();
     void hideNote();
     void showNote();
 
@@ -85,6 +92,9 @@ signals:
     void visibilityChanged(int slot, bool visible);
     void contextMenuRequested(int slot, const QPoint& globalPos);
     void alarmButtonClicked(int slot);
+    // A key is about to reach the editor; setting `key` to 0 keeps it from the editor.
+    void editorKeyDown(int slot, int& key, Qt::KeyboardModifiers modifiers);
+    void editorKeyPress(int slot);
     // The alarm's text for the note list's alarm column changed.
     void alarmTextChanged(int slot, const QString& text);
 
@@ -112,7 +122,7 @@ private:
     QRect m_cleanGeometry;
     void markGeometryChange();
     bool m_painting = false;
-    bool m_passwordProtected = false;
+    NotePassword m_password;
     QImage m_picture;
     NoteAlarm* m_alarm = nullptr;
     TMagneticForm* m_magnetic = nullptr;
@@ -122,7 +132,7 @@ private:
     QToolButton* m_hideButton = nullptr;
     QWidget* m_alarmPanel = nullptr;
     QPushButton* m_alarmButton = nullptr;
-    QTextEdit* m_editor = nullptr;
+    TPnRichEdit* m_editor = nullptr;
 };
 
 // A live note: the window plus its line in the note list tree.

@@ -1,5 +1,6 @@
 #include "app/NoteTreeWidget.h"
 #include "note/PlimNoteForm.h"
+#include "note/PnRichEdit.h"
 #include "support/NoteListFixture.h"
 
 #include <QAction>

@@ -1,4 +1,5 @@
 #include "note/PlimNoteForm.h"
+#include "note/PnRichEdit.h"
 #include "support/NoteListFixture.h"
 
 #include <QFile>
