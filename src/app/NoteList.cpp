@@ -4,7 +4,20 @@
 #include "alarm/MidnightRearmer.h"
 #include "alarm/NoteAlarm.h"
 #include "alarm/OpenDialogCount.h"
+#include "app/AutoHide.h"
+#include "app/HelpWindow.h"
 #include "app/NoteListGlyphs.h"
+#include "app/TrayMenu.h"
+#include "app/TrayMenuWindows.h"
+#include "note/EditCommands.h"
+#include "note/NoteAppearance.h"
+#include "note/NoteArranger.h"
+#include "note/NoteKeyboard.h"
+#include "note/NotePopup.h"
+#include "note/NotePrinter.h"
+#include "note/PnRichEdit.h"
+#include "note/PwdScreen.h"
+#include "widgets/SystrayPersist.h"
 #include "app/NoteTreeWidget.h"
 #include "mail/EmailScreen.h"
 #include "note/PlimNoteForm.h"
@@ -106,6 +119,13 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     m_autosave->setSingleShot(true);
     m_autosave->setInterval(kAutosaveDelayMs);
     connect(m_autosave, &QTimer::timeout, this, &TNL::autosave);
+    m_editCommands = std::make_unique<EditCommands>(*services.clock);
+    m_appearance = std::make_unique<NoteAppearance>(*services.prompter, m_customColorList);
+    m_help = new HelpWindow(services.programDirectory, *services.prompter);
+    m_help->setParent(this, Qt::Window);
+    buildNotePopup();
+    buildDesktopIntegration();
+    connectBottomButtons();
     m_localTimer = new MidnightRearmer(*services.clock, nullptr, this);
     m_localTimer->setObjectName(QStringLiteral("LocalTimer"));
     connect(m_localTimer, &MidnightRearmer::rearmDue, this, &TNL::LocalTimerTimer);
@@ -316,6 +336,7 @@ void TNL::FormShow()
                                  std::clamp(settings.readInteger(QStringLiteral("NLAlmColW"), 83), 50, 200));
     m_prefs.loadAtFirstShow(settings);
     m_customColors.readFile(m_services.programDirectory + QStringLiteral("/cColors.txt"));
+    m_customColorList = m_customColors.colors();
 
     GetExistingNotes(kRootName);
     if (m_notes.NoteCount() == 0)
@@ -327,6 +348,8 @@ void TNL::FormShow()
 
     m_showListButton->setVisible(m_prefs.AutoHide);
     m_hideListButton->setVisible(!m_prefs.AutoHide);
+    m_autoHide->setAnchorLeft(m_prefs.AnchorLeft);
+    m_autoHide->startAfterFirstShow(m_prefs.AutoHide);
     m_treeWidget->show();
     m_loading = false;
     QApplication::restoreOverrideCursor();
@@ -423,6 +446,18 @@ bool TNL::SpawnNote(bool show)
     connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);
     connect(note, &TPlimNoteForm::visibilityChanged, this, &TNL::noteVisibilityChanged);
     connect(note, &TPlimNoteForm::changed, m_autosave, qOverload<>(&QTimer::start));
+    connect(note, &TPlimNoteForm::editorKeyDown, this, &TNL::DoRT1keyDown);
+    connect(note, &TPlimNoteForm::editorKeyPress, this, &TNL::RT1KeyPress);
+    connect(note, &TPlimNoteForm::contextMenuRequested, this, [this](int slot, const QPoint& at) {
+        noteActivated(slot);
+        NotePopupPopup();
+        NoteMenuState state;
+        fillMenuState(state);
+        m_notePopup->popupAt(at, state);
+    });
+    note->askPassword = [this](TPlimNoteForm* which) { return askPassword(which); };
+    note->RT1()->setShellOpener(m_services.shell);
+    m_notePopup->attachTo(note);
     note->MagneticForm1()->Margin.Enabled = m_prefs.Sticky;
     attachAlarm(note);
 
@@ -444,6 +479,8 @@ void TNL::showNoteCount(bool leadingBlank)
 {
     const QString text = (leadingBlank ? QStringLiteral(" ") : QString()) + countText(m_notes.NoteCount());
     m_titleBar->setText(text);
+    if (m_sysTray)
+        m_sysTray->setHint(text);
 }
 
 void TNL::noteActivated(int slot)
@@ -507,6 +544,7 @@ void TNL::SaveRegStuff()
     settings.writeInteger(QStringLiteral("DefHeight"), look.DefHeight);
     settings.writeInteger(QStringLiteral("DefWidth"), look.DefWidth);
     settings.sync();
+    m_customColors.setColors(m_customColorList);
     m_customColors.writeFile(m_services.programDirectory + QStringLiteral("/cColors.txt"));
 }
 
@@ -890,7 +928,7 @@ void TNL::attachAlarm(Anote* note)
             note->MyTreeItem->setText(NoteTree::AlarmColumn, text);
     });
     connect(note, &TPlimNoteForm::alarmButtonClicked, this, &TNL::AlmOnButClick);
-    connect(alarm, &NoteAlarm::revealProgram, this, &TNL::bringToFront);
+    connect(alarm, &NoteAlarm::revealProgram, m_trayMenu, &TrayMenu::revealProgram);
     connect(alarm, &NoteAlarm::beepRequested, this, [this] { m_services.prompter->beep(); });
     connect(alarm, &NoteAlarm::focusCurrentEditor, this, [this] {
         if (Anote* current = m_notes.current(); current && current->isVisible())
@@ -1009,4 +1047,400 @@ void TNL::autosave()
             QStringLiteral("These notes could not be saved:\r\n\r\n") + newlyFailed.join(QStringLiteral("\r\n")) +
                 QStringLiteral("\r\n\r\nTheir changes are kept and saving is tried again at every change."));
     }
+}
+
+TPnRichEdit* TNL::currentEditor() const
+{
+    Anote* note = m_notes.current();
+    return note ? note->RT1() : nullptr;
+}
+
+void TNL::fillMenuState(NoteMenuState& state) const
+{
+    const Anote* note = m_notes.current();
+    state.hasNote = note != nullptr && m_notes.NoteCount() > 0;
+    state.closeDeletes = m_prefs.ClsDel;
+    state.menuWide = m_prefs.MenuWide;
+    if (!state.hasNote)
+        return;
+    state.takeEditor(*note->RT1());
+    state.snapping = note->MagneticForm1()->Margin.Enabled;
+    state.onTop = note->record().OnTop;
+    state.passwordOn = note->PwdOn();
+    state.transparent = note->record().Transp;
+    state.tiled = note->record().IsTiled;
+    state.picturePath = note->record().MyTileBmpFile;
+}
+
+void TNL::buildNotePopup()
+{
+    m_notePopup = new NotePopup(this);
+    const NotePopup& menu = *m_notePopup;
+    const auto on = [this](QAction* item, void (TNL::*handler)()) {
+        connect(item, &QAction::triggered, this, handler);
+    };
+    on(menu.mnuUndo, &TNL::mnuUndoClick);
+    on(menu.mnuCut, &TNL::mnuCutClick);
+    on(menu.mnuCopy, &TNL::mnuCopyClick);
+    on(menu.mnuPaste, &TNL::mnuPasteClick);
+    on(menu.mnuPasteSpec, &TNL::mnuPasteSpecClick);
+    on(menu.mnuTitle, &TNL::mnuTitleClick);
+    on(menu.mnuNoteColor, &TNL::mnuNoteColorClick);
+    on(menu.mnuFontChoose, &TNL::mnuFontChooseClick);
+    on(menu.mnuFontColor, &TNL::mnuFontColorClick);
+    on(menu.mnuWrap, &TNL::mnuWrapClick);
+    on(menu.mnuStick, &TNL::mnuStickClick);
+    on(menu.mnuOnTop, &TNL::mnuOnTopClick);
+    on(menu.mnuTileOn, &TNL::mnuTileOnClick);
+    on(menu.mnuIsTiled, &TNL::mnuIsTiledClick);
+    on(menu.mnuTileChoose, &TNL::mnuTileChooseClick);
+    on(menu.mnuMakeDef, &TNL::mnuMakeDefClick);
+    on(menu.mnuPrich, &TNL::mnuPrichClick);
+    on(menu.mnuPtext, &TNL::mnuPtextClick);
+    on(menu.mnuFileSave, &TNL::mnuFileSaveClick);
+    on(menu.mnuImport, &TNL::tvmOpenNewClick);
+    on(menu.mnuExport, &TNL::mnuExportClick);
+    on(menu.mnuEmail, &TNL::mnuEmailClick);
+    on(menu.mnuDate, &TNL::mnuDateClick);
+    on(menu.mnuTime, &TNL::mnuTimeClick);
+    on(menu.mnuAlarm, &TNL::mnuAlarmClick);
+    on(menu.mnuPassword, &TNL::mnuPasswordClick);
+    on(menu.mnuSpawn, &TNL::tvmSpawnClick);
+    on(menu.mnuPrefs, &TNL::tvmPrefsClick);
+    on(menu.mnuHelp, &TNL::mnuHelpClick);
+    on(menu.mnuCloseNote, &TNL::tvmCloseNoteClick);
+    on(menu.mnuExitProg, &TNL::ExitButClick);
+}
+
+void TNL::NotePopupPopup()
+{
+    NoteMenuState state;
+    fillMenuState(state);
+    m_notePopup->NotePopupPopup(state);
+}
+
+void TNL::buildDesktopIntegration()
+{
+    m_slideWindow = std::make_unique<WidgetAutoHideWindow>(this);
+    m_autoHide = new AutoHideController(*m_slideWindow, nullptr, nullptr, this);
+    m_programWindows = std::make_unique<DesktopProgramWindows>(this);
+    m_trayMenu = new TrayMenu(this, *m_autoHide, *m_programWindows, this);
+    m_sysTray = new TSystrayPersist(this);
+    m_sysTray->setIcon(windowIcon());
+    m_trayMenu->attach(*m_sysTray);
+    m_sysTray->setHint(QStringLiteral("Plim Notes"));
+    m_magnetic->OnMouseMove = [this](TMagneticForm*, QPoint&) { m_autoHide->MagneticForm1MouseMove(); };
+    connect(m_autoHide, &AutoHideController::autoHideSwitched, this, [this](bool on) {
+        m_prefs.AutoHide = on;
+        m_showListButton->setVisible(on);
+        m_hideListButton->setVisible(!on);
+    });
+    const auto focusCurrentNote = [this] {
+        if (Anote* note = m_notes.current(); note && note->isVisible())
+            note->RT1()->setFocus();
+    };
+    connect(m_autoHide, &AutoHideController::focusCurrentNoteRequested, this, focusCurrentNote);
+    connect(m_trayMenu, &TrayMenu::focusCurrentNoteRequested, this, focusCurrentNote);
+    connect(m_trayMenu, &TrayMenu::exitRequested, this, &TNL::ExitButClick);
+    connect(m_trayMenu, &TrayMenu::newNoteRequested, this, &TNL::SpawnButClick);
+    connect(m_trayMenu, &TrayMenu::preferencesRequested, this, &TNL::tvmPrefsClick);
+    connect(m_trayMenu, &TrayMenu::stackBookRequested, this, &TNL::tvmStackBookClick);
+    connect(m_trayMenu, &TrayMenu::stackAllRequested, this, &TNL::StackVisButClick);
+    connect(m_trayMenu, &TrayMenu::helpRequested, m_help, &HelpWindow::showTopic);
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("NoteListHelp"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, &TNL::HelpButClick);
+}
+
+void TNL::connectBottomButtons()
+{
+    const auto on = [this](const char* name, void (TNL::*handler)()) {
+        connect(findChild<QToolButton*>(QLatin1String(name)), &QToolButton::clicked, this, handler);
+    };
+    on("HideAll", &TNL::HideAllClick);
+    on("ShowAll", &TNL::ShowAllClick);
+    on("PlimVis", &TNL::PlimVisClick);
+    on("UnPlimVis", &TNL::UnPlimVisClick);
+    on("StackVisBut", &TNL::StackVisButClick);
+    on("HelpBut", &TNL::HelpButClick);
+    connect(m_hideListButton, &QToolButton::clicked, m_autoHide, &AutoHideController::HideNLbutClick);
+    connect(m_showListButton, &QToolButton::clicked, m_autoHide, &AutoHideController::ShowNLbutClick);
+    connect(m_minimiseButton, &QToolButton::clicked, m_trayMenu, &TrayMenu::MinListButClick);
+    const auto item = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+    connect(item("tvmSameColor"), &QAction::triggered, this, &TNL::tvmSameColorClick);
+    connect(item("tvmHideThese"), &QAction::triggered, this, &TNL::tvmHideTheseClick);
+    connect(item("tvmShowThese"), &QAction::triggered, this, &TNL::tvmShowTheseClick);
+    connect(item("tvmStackBook"), &QAction::triggered, this, &TNL::tvmStackBookClick);
+    connect(item("tvmStackAll"), &QAction::triggered, this, &TNL::StackVisButClick);
+    connect(item("tvmUnstackBook"), &QAction::triggered, this, &TNL::tvmUnstackBookClick);
+    connect(item("tvmUnstackAll"), &QAction::triggered, this, &TNL::tvmUnstackAllClick);
+}
+
+void TNL::DoRT1keyDown(int slot, int& key, Qt::KeyboardModifiers modifiers)
+{
+    if (Anote* note = m_notes.at(slot))
+        NoteKeyboard::DoRT1keyDown(*note->RT1(), key, modifiers);
+}
+
+void TNL::RT1KeyPress(int)
+{
+    if (m_prefs.SoundFX && !m_prefs.TypeSound.isEmpty())
+        m_services.sound->play(m_prefs.TypeSound);
+}
+
+void TNL::mnuUndoClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->undo(*editor);
+}
+
+void TNL::mnuCutClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->cut(*editor);
+}
+
+void TNL::mnuCopyClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->copy(*editor);
+}
+
+void TNL::mnuPasteClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->paste(*editor);
+}
+
+void TNL::mnuPasteSpecClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->PasteSpecial(*editor);
+}
+
+void TNL::mnuDateClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->insertDate(*editor, m_prefs.Dpaste);
+}
+
+void TNL::mnuTimeClick()
+{
+    if (TPnRichEdit* editor = currentEditor())
+        m_editCommands->insertTime(*editor, m_prefs.Tpaste);
+}
+
+void TNL::mnuWrapClick()
+{
+    Anote* note = m_notes.current();
+    if (!note)
+        return;
+    m_notePopup->mnuWrap->setChecked(m_editCommands->toggleWrap(*note->RT1()));
+    note->markDirty();
+}
+
+void TNL::mnuNoteColorClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->chooseNoteColor(*note);
+}
+
+void TNL::mnuFontChooseClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->chooseFont(*note);
+}
+
+void TNL::mnuFontColorClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->chooseFontColor(*note);
+}
+
+void TNL::mnuStickClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->setSnapping(*note, !note->MagneticForm1()->Margin.Enabled);
+}
+
+void TNL::mnuOnTopClick()
+{
+    Anote* note = m_notes.current();
+    if (!note)
+        return;
+    m_appearance->setOnTop(*note, !note->record().OnTop);
+    raise();
+}
+
+void TNL::mnuTileOnClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->togglePicture(*note);
+}
+
+void TNL::mnuIsTiledClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->setTiled(*note, !note->record().IsTiled);
+}
+
+void TNL::mnuTileChooseClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->choosePicture(*note, m_services.programDirectory);
+}
+
+void TNL::mnuMakeDefClick()
+{
+    if (Anote* note = m_notes.current())
+        m_appearance->makeDefault(*note, m_prefs.look, m_prefs.Warn);
+}
+
+void TNL::mnuPrichClick()
+{
+    Anote* note = m_notes.current();
+    if (!note || !m_services.printer)
+        return;
+    NotePrinter(*m_services.printer, *m_services.prompter)
+        .printRichText(note->MyTitle(), *note->RT1()->document(), m_prefs.Warn);
+}
+
+void TNL::mnuPtextClick()
+{
+    Anote* note = m_notes.current();
+    if (!note || !m_services.printer)
+        return;
+    NotePrinter(*m_services.printer, *m_services.prompter)
+        .printPlainText(note->MyTitle(), *note->RT1()->document(), m_prefs.Warn);
+}
+
+bool TNL::askPassword(TPlimNoteForm* note)
+{
+    TPwdScreen screen(note->password(), *m_services.prompter, this);
+    connect(&screen, &TPwdScreen::PwdProtectNote, note, [note] {
+        if (!note->PlimOn())
+            note->togglePlim();
+    });
+    connect(&screen, &TPwdScreen::saveNoteRequested, this, [this, note] {
+        m_files.saveIntoStore(note->MyNum());
+    });
+    screen.exec();
+    return screen.succeeded();
+}
+
+void TNL::mnuPasswordClick()
+{
+    if (Anote* note = m_notes.current())
+        askPassword(note);
+}
+
+void TNL::mnuHelpClick()
+{
+    m_help->showTopic(QStringLiteral("Note_body_add_text"));
+}
+
+void TNL::HelpButClick()
+{
+    m_help->showTopic(QStringLiteral("NoteBooks"));
+}
+
+QList<TPlimNoteForm*> TNL::openNotes() const
+{
+    QList<TPlimNoteForm*> notes;
+    m_notes.forEach([&notes](int, Anote* note) { notes.append(note); });
+    return notes;
+}
+
+QTreeWidgetItem* TNL::selectedBook() const
+{
+    return NoteTree::bookOf(m_tree.selected());
+}
+
+QList<TPlimNoteForm*> TNL::notesOfSelectedBook() const
+{
+    QList<TPlimNoteForm*> notes;
+    QTreeWidgetItem* book = selectedBook();
+    for (int i = 0; book && i < book->childCount(); ++i) {
+        if (Anote* note = m_notes.at(NoteTree::slotOf(book->child(i))))
+            notes.append(note);
+    }
+    return notes;
+}
+
+void TNL::tvmSameColorClick()
+{
+    if (QTreeWidgetItem* book = selectedBook()) {
+        m_tree.select(book);
+        if (book->childCount() > 0)
+            m_appearance->sameColor(notesOfSelectedBook());
+    }
+}
+
+void TNL::HideAllClick()
+{
+    NoteArranger::hideAll(openNotes());
+}
+
+void TNL::ShowAllClick()
+{
+    NoteArranger::showAll(openNotes());
+}
+
+void TNL::PlimVisClick()
+{
+    NoteArranger::plimAllVisible(openNotes());
+}
+
+void TNL::UnPlimVisClick()
+{
+    NoteArranger::unplimAllVisible(openNotes(), [this](TPlimNoteForm* note) {
+        return !note->PwdOn() || askPassword(note);
+    });
+}
+
+void TNL::tvmHideTheseClick()
+{
+    NoteArranger::hideThese(notesOfSelectedBook());
+}
+
+void TNL::tvmShowTheseClick()
+{
+    NoteArranger::showThese(notesOfSelectedBook());
+}
+
+void TNL::StackVisButClick()
+{
+    QList<NoteArranger::Line> lines;
+    QTreeWidgetItem* root = m_tree.root();
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem* book = root->child(i);
+        lines.append(NoteArranger::Line::book(1));
+        for (int j = 0; j < book->childCount(); ++j) {
+            if (Anote* note = m_notes.at(NoteTree::slotOf(book->child(j))))
+                lines.append(NoteArranger::Line::noteLine(note));
+        }
+    }
+    NoteArranger().stackAll(lines);
+}
+
+void TNL::tvmStackBookClick()
+{
+    QList<NoteArranger::Line> children;
+    for (TPlimNoteForm* note : notesOfSelectedBook())
+        children.append(NoteArranger::Line::noteLine(note));
+    if (!children.isEmpty())
+        NoteArranger().stackBook(1, children);
+}
+
+void TNL::tvmUnstackBookClick()
+{
+    NoteArranger::unstack(notesOfSelectedBook());
+}
+
+void TNL::tvmUnstackAllClick()
+{
+    NoteArranger::unstack(openNotes());
 }

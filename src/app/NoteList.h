@@ -11,12 +11,26 @@
 #include "store/NotebookStore.h"
 
 #include <QSet>
+#include <memory>
 #include <QWidget>
 
+class AutoHideController;
 class AutoStart;
+class DesktopProgramWindows;
+class EditCommands;
+class HelpWindow;
+class NoteAppearance;
+class NotePopup;
+struct NoteMenuState;
+class PrinterSink;
+class TSystrayPersist;
+class TrayMenu;
+class WidgetAutoHideWindow;
 class Clock;
 class MidnightRearmer;
 class TMagneticForm;
+class TPlimNoteForm;
+class TPnRichEdit;
 class Prompter;
 class QLabel;
 class QMenu;
@@ -39,6 +53,7 @@ struct NoteListServices {
     ShellOpener* shell = nullptr;
     Clock* clock = nullptr;
     AutoStart* autoStart = nullptr;
+    PrinterSink* printer = nullptr;
 };
 
 // The note list: the program's main window, a narrow borderless panel at a screen edge with the
@@ -104,6 +119,47 @@ public slots:
     void mnuAlarmClick();
     void mnuEmailClick();
     void tvmPrefsClick();
+    // The note menu.
+    void NotePopupPopup();
+    void DoRT1keyDown(int slot, int& key, Qt::KeyboardModifiers modifiers);
+    void RT1KeyPress(int slot);
+    void mnuUndoClick();
+    void mnuCutClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuPasteSpecClick();
+    void mnuDateClick();
+    void mnuTimeClick();
+    void mnuWrapClick();
+    void mnuNoteColorClick();
+    void mnuFontChooseClick();
+    void mnuFontColorClick();
+    void mnuStickClick();
+    void mnuOnTopClick();
+    void mnuTileOnClick();
+    void mnuIsTiledClick();
+    void mnuTileChooseClick();
+    void mnuMakeDefClick();
+    void mnuPrichClick();
+    void mnuPtextClick();
+    void mnuPasswordClick();
+    void mnuHelpClick();
+    void tvmSameColorClick();
+    // Arranging.
+    void HideAllClick();
+    void ShowAllClick();
+    void PlimVisClick();
+    void UnPlimVisClick();
+    void StackVisButClick();
+    void tvmHideTheseClick();
+    void tvmShowTheseClick();
+    void tvmStackBookClick();
+    void tvmUnstackBookClick();
+    void tvmUnstackAllClick();
+    void HelpButClick();
+    NotePopup* notePopup() const { return m_notePopup; }
+    TrayMenu* trayMenu() const { return m_trayMenu; }
+    AutoHideController* autoHide() const { return m_autoHide; }
     void StopAlmForToday();
     void AlmOnButClick(int slot);
     void CheckAlarm(int slot);
@@ -141,6 +197,15 @@ private:
     void applyNewNoteLook(Anote* note) const;
     void attachAlarm(Anote* note);
     void installHints();
+    void buildNotePopup();
+    void buildDesktopIntegration();
+    void connectBottomButtons();
+    bool askPassword(TPlimNoteForm* note);
+    QList<TPlimNoteForm*> openNotes() const;
+    QList<TPlimNoteForm*> notesOfSelectedBook() const;
+    QTreeWidgetItem* selectedBook() const;
+    TPnRichEdit* currentEditor() const;
+    void fillMenuState(NoteMenuState& state) const;
 
     NoteListServices m_services;
     Preferences m_prefs;
@@ -156,6 +221,16 @@ private:
     QMenu* m_treeMenu = nullptr;
     MidnightRearmer* m_localTimer = nullptr;
     QTimer* m_autosave = nullptr;
+    NotePopup* m_notePopup = nullptr;
+    std::unique_ptr<EditCommands> m_editCommands;
+    std::unique_ptr<NoteAppearance> m_appearance;
+    QList<int> m_customColorList;
+    std::unique_ptr<WidgetAutoHideWindow> m_slideWindow;
+    AutoHideController* m_autoHide = nullptr;
+    std::unique_ptr<DesktopProgramWindows> m_programWindows;
+    TrayMenu* m_trayMenu = nullptr;
+    TSystrayPersist* m_sysTray = nullptr;
+    HelpWindow* m_help = nullptr;
     // Notes whose failed save the user has been told about; told again only after a success.
     QSet<int> m_saveFailureReported;
     QTreeWidgetItem* m_previousSelection = nullptr;

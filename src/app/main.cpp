@@ -7,6 +7,7 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/SingleInstanceGuard.h"
 #include "platform/TerminationSignals.h"
+#include "note/SystemPrinterSink.h"
 #include "prefs/SettingsStore.h"
 
 #include <QApplication>
@@ -41,8 +42,9 @@ int main(int argc, char* argv[])
     SystemClock clock;
     TerminationSignals terminationSignals;
     SystemAutoStart autoStart(QApplication::applicationFilePath());
+    SystemPrinterSink printer;
 
-    TNL noteList({programDirectory, &settings, &prompter, &sound, &shell, &clock, &autoStart});
+    TNL noteList({programDirectory, &settings, &prompter, &sound, &shell, &clock, &autoStart, &printer});
     QObject::connect(&singleCopy, &SingleInstanceGuard::raiseRequested, &noteList, &TNL::bringToFront);
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &noteList, &TNL::quitOnRequest);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &noteList, [&noteList](QSessionManager&) {
