@@ -23,7 +23,6 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plim Notes"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Plim Notes"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/plimnotes.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("plimnotes"));

@@ -23,8 +23,19 @@ QString findAsset(const QString& programDirectory, const QString& relativePath)
     const QString beside = programDirectory + QLatin1Char('/') + relativePath;
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("plimnotes/") + relativePath);
+    // A build or an unpacked copy keeps its assets beside the executable; an installed one under
+    // ../share/plimnotes or the system's data directories.
+    if (QCoreApplication::instance()) {
+        const QString executableDirectory = QCoreApplication::applicationDirPath();
+        for (const QString& candidate : {executableDirectory + QLatin1Char('/') + relativePath,
+                                         executableDirectory + QStringLiteral("/../share/plimnotes/") + relativePath}) {
+            if (QFileInfo::exists(candidate))
+                return QDir::cleanPath(candidate);
+        }
+    }
+    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                     QStringLiteral("plimnotes/") + relativePath,
+                                                     QStandardPaths::LocateOptions(QStandardPaths::LocateFile | QStandardPaths::LocateDirectory));
     return installed.isEmpty() ? beside : installed;
 }
 

@@ -70,7 +70,9 @@ program=$(xdotool getwindowpid "$window")
 [ -d "$XDG_DATA_HOME/plimnotes/NoteBooks" ] || fail "no NoteBooks in the user's data directory"
 
 if [ "$trace" = "--trace-assets" ]; then
-    xdotool key --window "$window" F1
+    sleep 1
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key F1
     sleep 2
 fi
 
