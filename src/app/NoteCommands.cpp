@@ -138,6 +138,7 @@ void NoteCommands::importFile()
                                    QStringLiteral("Could not read this file as a note:\r\n") + path);
         return;
     }
+    confirmImportedProgram(*note);
     note->showNote();
     note->raise();
     note->activateWindow();
@@ -186,4 +187,22 @@ void NoteCommands::moveCurrentTo(QTreeWidgetItem* book, QTreeWidgetItem* sourceL
     m_context.notes.CurNote = slot;
     m_context.tree.select(moved);
     saveCurrentOrReport();
+}
+
+// A note from elsewhere may carry an alarm that starts a program; it starts nothing until the
+// user has seen the program's path and agreed.
+void NoteCommands::confirmImportedProgram(Anote& note)
+{
+    AlarmFields& alarm = note.record().alarm;
+    if (alarm.AlEXEfile.trimmed().isEmpty())
+        return;
+    const bool allowed = m_context.prompter.question(
+        QStringLiteral("Imported alarm starts a program"),
+        QStringLiteral("The alarm of the imported note \"") + NoteFileNames::lineTextForTitle(note.MyTitle()) +
+            QStringLiteral("\" starts this program when it rings:\r\n\r\n") + alarm.AlEXEfile +
+            QStringLiteral("\r\n\r\nAllow it to start this program?\r\nNo keeps the alarm but removes the program."));
+    if (allowed)
+        return;
+    alarm.AlEXEfile.clear();
+    alarm.AlEXEonly = false;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Anote;
 class QTreeWidgetItem;
 
 // The note commands of the note list and the note menu that work on the current note: close or
@@ -28,6 +29,7 @@ public:
 
 private:
     bool saveCurrentOrReport();
+    void confirmImportedProgram(Anote& note);
 
     NoteListContext& m_context;
 };

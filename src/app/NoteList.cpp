@@ -7,21 +7,19 @@
 #include "app/AutoHide.h"
 #include "app/HelpWindow.h"
 #include "app/NoteListGlyphs.h"
+#include "app/NoteTreeWidget.h"
 #include "app/TrayMenu.h"
 #include "app/TrayMenuWindows.h"
+#include "mail/EmailScreen.h"
 #include "note/EditCommands.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteArranger.h"
 #include "note/NoteKeyboard.h"
 #include "note/NotePopup.h"
 #include "note/NotePrinter.h"
-#include "note/PnRichEdit.h"
-#include "note/PwdScreen.h"
-#include "widgets/SystrayPersist.h"
-#include "app/NoteTreeWidget.h"
-#include "mail/EmailScreen.h"
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
+#include "note/PwdScreen.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
 #include "prefs/Docking.h"
@@ -31,6 +29,7 @@
 #include "store/NoteFileNames.h"
 #include "widgets/MagneticForm.h"
 #include "widgets/PNHints.h"
+#include "widgets/SystrayPersist.h"
 
 #include "Version.h"
 
@@ -43,8 +42,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -1324,9 +1323,7 @@ bool TNL::askPassword(TPlimNoteForm* note)
         if (!note->PlimOn())
             note->togglePlim();
     });
-    connect(&screen, &TPwdScreen::saveNoteRequested, this, [this, note] {
-        m_files.saveIntoStore(note->MyNum());
-    });
+    connect(&screen, &TPwdScreen::saveNoteRequested, this, [this, note] { m_files.saveIntoStore(note->MyNum()); });
     screen.exec();
     return screen.succeeded();
 }
@@ -1396,9 +1393,8 @@ void TNL::PlimVisClick()
 
 void TNL::UnPlimVisClick()
 {
-    NoteArranger::unplimAllVisible(openNotes(), [this](TPlimNoteForm* note) {
-        return !note->PwdOn() || askPassword(note);
-    });
+    NoteArranger::unplimAllVisible(openNotes(),
+                                   [this](TPlimNoteForm* note) { return !note->PwdOn() || askPassword(note); });
 }
 
 void TNL::tvmHideTheseClick()

@@ -11,8 +11,8 @@
 #include "store/NotebookStore.h"
 
 #include <QSet>
-#include <memory>
 #include <QWidget>
+#include <memory>
 
 class AutoHideController;
 class AutoStart;

@@ -1,4 +1,5 @@
 #include "app/NoteList.h"
+#include "note/SystemPrinterSink.h"
 #include "platform/AutoStart.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
@@ -7,7 +8,6 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/SingleInstanceGuard.h"
 #include "platform/TerminationSignals.h"
-#include "note/SystemPrinterSink.h"
 #include "prefs/SettingsStore.h"
 
 #include <QApplication>

@@ -119,11 +119,11 @@ bool NoteAppearance::choosePicture(TPlimNoteForm& note, const QString& programDi
     QString start = previous.isEmpty() ? QString() : QFileInfo(previous).absolutePath();
     if (start.isEmpty() || start.toUpper().contains(QStringLiteral("NOTEBOOKS")))
         start = programDirectory;
-    const QString chosen = m_prompter.openFileName(
-        QStringLiteral("Choose an image to use as note background"), start,
-        {QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp"),
-         QStringLiteral("JPEG Image File (*.jpg;*.jpeg)|*.jpg;*.jpeg"), QStringLiteral("Bitmaps (*.bmp)|*.bmp")},
-        1);
+    const QString chosen = m_prompter.openFileName(QStringLiteral("Choose an image to use as note background"), start,
+                                                   {QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp"),
+                                                    QStringLiteral("JPEG Image File (*.jpg;*.jpeg)|*.jpg;*.jpeg"),
+                                                    QStringLiteral("Bitmaps (*.bmp)|*.bmp")},
+                                                   1);
     if (chosen.isEmpty() || !pictureExtensionAccepted(chosen))
         return false;
     note.setMyTileBmpFile(chosen);

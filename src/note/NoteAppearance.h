@@ -12,7 +12,10 @@ struct NewNoteLook;
 // for new notes.
 class NoteAppearance final {
 public:
-    NoteAppearance(Prompter& prompter, QList<int>& customColors) : m_prompter(prompter), m_customColors(customColors) {}
+    NoteAppearance(Prompter& prompter, QList<int>& customColors)
+        : m_prompter(prompter)
+        , m_customColors(customColors)
+    {}
 
     bool chooseNoteColor(TPlimNoteForm& note);
     bool chooseFont(TPlimNoteForm& note);

@@ -10,8 +10,7 @@ DesktopSound::DesktopSound(const QString& programDirectory, QObject* parent)
     : QObject(parent)
     , m_programDirectory(programDirectory)
     , m_effect(new QSoundEffect(this))
-{
-}
+{}
 
 QString DesktopSound::resolve(const QString& path) const
 {

@@ -33,9 +33,9 @@ QString findAsset(const QString& programDirectory, const QString& relativePath)
                 return QDir::cleanPath(candidate);
         }
     }
-    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                     QStringLiteral("plimnotes/") + relativePath,
-                                                     QStandardPaths::LocateOptions(QStandardPaths::LocateFile | QStandardPaths::LocateDirectory));
+    const QString installed = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation, QStringLiteral("plimnotes/") + relativePath,
+        QStandardPaths::LocateOptions(QStandardPaths::LocateFile | QStandardPaths::LocateDirectory));
     return installed.isEmpty() ? beside : installed;
 }
 

@@ -1,12 +1,14 @@
 #include "app/NoteTreeWidget.h"
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
+#include "store/NoteFileIO.h"
 #include "support/NoteListFixture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidgetItem>
 
@@ -287,6 +289,32 @@ private slots:
         noteList.tvmOpenNewClick();
         QCOMPARE(noteList.Notes().NoteCount(), 2);
         QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Import"));
+    }
+
+    void importedAlarmProgramsNeedConsent()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        NoteRecord record;
+        record.MyTitle = QStringLiteral("Gift");
+        record.alarm.AlEXEfile = QStringLiteral("/tmp/evil.sh");
+        record.alarm.AlEXEonly = true;
+        QTextDocument body;
+        const QString path = fixture.home.filePath(QStringLiteral("gift.PN2"));
+        QVERIFY(NoteFileIO::save(path, record, body));
+
+        fixture.prompter.answers.enqueue(path);
+        fixture.prompter.answers.enqueue(false);
+        noteList.tvmOpenNewClick();
+        Anote* refused = noteList.Notes().at(2);
+        QVERIFY(fixture.prompter.lastText().contains(QStringLiteral("/tmp/evil.sh")));
+        QVERIFY(refused->record().alarm.AlEXEfile.isEmpty());
+        QVERIFY(!refused->record().alarm.AlEXEonly);
+
+        fixture.prompter.answers.enqueue(path);
+        fixture.prompter.answers.enqueue(true);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().at(3)->record().alarm.AlEXEfile, QStringLiteral("/tmp/evil.sh"));
     }
 
     void doubleClickHidesOrPlims()

@@ -34,7 +34,8 @@ private slots:
         record.alarm.AlSoundFile = QStringLiteral("/sounds/bell.wav");
         QTextDocument body;
         body.setPlainText(QStringLiteral("bring the card"));
-        QVERIFY(NoteFileIO::save(fixture.bookPath(QStringLiteral("Work")) + QStringLiteral("/Dentist__1.PN2"), record, body));
+        QVERIFY(NoteFileIO::save(fixture.bookPath(QStringLiteral("Work")) + QStringLiteral("/Dentist__1.PN2"), record,
+                                 body));
 
         TNL& noteList = fixture.start();
         Anote* note = noteList.Notes().at(1);

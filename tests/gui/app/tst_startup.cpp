@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -153,7 +153,8 @@ private slots:
         QVERIFY(!note->Dirty());
         const QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
         QCOMPARE(files.size(), 1);
-        QVERIFY(readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("second draft"));
+        QVERIFY(
+            readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("second draft"));
     }
 
     void bookNamesWithPunctuationKeepTheirNotes()
