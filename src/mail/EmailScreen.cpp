@@ -168,10 +168,10 @@ QWidget* TEmailScreen::buildAddrPanel() {
         {"A", "SelectAll", "Select all", &TEmailScreen::SelectAllClick},
         {"N", "SelectNone", "Deselect all", &TEmailScreen::SelectNoneClick},
     };
-    for (const auto& spec : buttons) {
-        QPushButton* button = plainButton(QLatin1String(spec.text), spec.name, QLatin1String(spec.hint));
+    for (const auto& entry : buttons) {
+        QPushButton* button = plainButton(QLatin1String(entry.text), entry.name, QLatin1String(entry.hint));
         button->setFixedWidth(24);
-        connect(button, &QPushButton::clicked, this, spec.handler);
+        connect(button, &QPushButton::clicked, this, entry.handler);
         row->addWidget(button);
     }
     layout->addLayout(row);

@@ -4,10 +4,10 @@
 
 namespace {
 // "b1" a book line of level 1, "n" a visible note line, "n34" thirty-four of them.
-QList<NoteStacking::Line> lines(const QString& spec)
+QList<NoteStacking::Line> lines(const QString& layout)
 {
     QList<NoteStacking::Line> result;
-    for (const QString& token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& token : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (token.startsWith(QLatin1Char('b'))) {
             result.append(NoteStacking::Line::book(token.mid(1).toInt()));
         } else {
@@ -25,7 +25,7 @@ class NoteStackingTest : public QObject {
 private slots:
     void StackNotes_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("bookLevel"); // -1: every note
         QTest::addColumn<int>("H");
         QTest::addColumn<int>("screenHeight");
@@ -51,7 +51,7 @@ private slots:
     }
     void StackNotes()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, layout);
         QFETCH(int, bookLevel);
         QFETCH(int, H);
         QFETCH(int, screenHeight);
@@ -60,7 +60,7 @@ private slots:
         QFETCH(QList<QPoint>, corners);
 
         const std::optional<int> level = bookLevel < 0 ? std::nullopt : std::optional<int>(bookLevel);
-        const QList<QPoint> result = NoteStacking::StackNotes(lines(spec), H, screenHeight, level);
+        const QList<QPoint> result = NoteStacking::StackNotes(lines(layout), H, screenHeight, level);
         QCOMPARE(result.size(), count);
         QCOMPARE(result.mid(firstChecked), corners);
     }
