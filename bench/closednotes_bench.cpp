@@ -9,9 +9,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextDocument>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+int linesShown(TNL& list)
+{
+    int lines = 0;
+    QTreeWidgetItem* root = list.tree().root();
+    for (int i = 0; root && i < root->childCount(); ++i)
+        lines += root->child(i)->childCount();
+    return lines;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,6 +72,10 @@ int main(int argc, char** argv)
         const double ms = timer.nsecsElapsed() / 1e6;
         if (run > 0)
             times.push_back(ms);
+        if (run == 0 && linesShown(list) < files) {
+            std::fprintf(stderr, "only %d of %d closed notes were listed\n", linesShown(list), files);
+            return 1;
+        }
         command->trigger(); // hides them again for the next run
         QCoreApplication::processEvents();
     }
