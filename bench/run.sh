@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints the results as a Markdown table (also written to
-# BUILD/bench-results.md): start-up against Xpad and a bare Qt program, shut-down, note files,
-# closed notes and mail. Builds the benchmark programs in Release first, and installs Xpad.
+# Runs every benchmark and prints the results as Markdown tables (also written to
+# BUILD/bench-results.md, the raw runs to BUILD/bench-raw/): start-up against Xpad and a bare Qt
+# program, shut-down, note files, closed notes and mail. Builds the benchmark programs in Release
+# first, and installs Xpad.
 #
 # Options: --runs N        measured start-up and shut-down runs per case, after one warm-up (5)
 #          --sizes "A B"   note counts for the start-up comparison ("1 10 100")
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
     --repetitions) repetitions=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --no-build) build_it=0; shift ;;
-    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,14p' "$0" >&2; exit 2 ;;
     esac
 done
 
@@ -154,5 +155,6 @@ eval "exec ${SINK[1]}>&-"
 machine="$(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, \
 $(free -g | awk '/^Mem:/ {print $2}') GB RAM, $(. /etc/os-release && echo "$PRETTY_NAME"), \
 Qt $(dpkg-query -W -f='${Version}' libqt6core6 | cut -d- -f1), Xpad $(dpkg-query -W -f='${Version}' xpad | cut -d- -f1)"
+mkdir -p "$build/bench-raw" && cp "$results" "$work/notefile.json" "$build/bench-raw/"
 /usr/bin/python3 "$root/bench/report.py" "$results" "$work/notefile.json" "$(date -u '+%Y-%m-%d %H:%M UTC')" \
     "$machine" "$runs" | tee "$build/bench-results.md"
