@@ -12,6 +12,7 @@ packages=(
     python3-aiosmtpd
     desktop-file-utils appstream strace libglib2.0-bin
     poppler-utils
+    libbenchmark-dev libx11-dev
 )
 
 missing=()
