@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,8 +20,15 @@ constexpr qsizetype maxReplyLine = 64 * 1024;
 // Above this much unsent data, sending waits for the socket to drain.
 constexpr qint64 maxUnsent = 256 * 1024;
 
+// Lets the window repaint and Cancel be pressed between sends, but not after every line of a
+// large attachment: a few times a second keeps it lively without slowing the transfer.
 void processPendingEvents() {
+    static QElapsedTimer sinceLast;
+    constexpr qint64 intervalMs = 20;
+    if (sinceLast.isValid() && sinceLast.elapsed() < intervalMs)
+        return;
     QCoreApplication::processEvents();
+    sinceLast.start();
 }
 
 } // namespace
@@ -254,7 +263,8 @@ void TPNeSMTP::SendText(const QByteArray& text) {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw failureFor(WaitEnd::Closed);
     m_socket->write(text);
-    emit OnSendTextToSocket(QString::fromLatin1(text));
+    if (isSignalConnected(QMetaMethod::fromSignal(&TPNeSMTP::OnSendTextToSocket)))
+        emit OnSendTextToSocket(QString::fromLatin1(text));
     if (m_socket->bytesToWrite() > maxUnsent) {
         const WaitEnd end = waitUntil([this] { return m_socket->bytesToWrite() <= maxUnsent / 2; });
         if (end != WaitEnd::Done)
