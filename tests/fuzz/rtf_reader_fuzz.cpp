@@ -11,8 +11,7 @@
 
 namespace {
 
-QString blockTexts(const QTextDocument& doc)
-{
+QString blockTexts(const QTextDocument& doc) {
     QString text;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         text += b.text();
@@ -23,8 +22,7 @@ QString blockTexts(const QTextDocument& doc)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QTextDocument doc;
     RtfReader reader;
