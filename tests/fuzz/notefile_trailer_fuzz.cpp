@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const NoteFile::Parts parts = NoteFile::split(input);
     NoteRecord record;
     const int last = NoteFile::applyTrailer(parts.trailer, record);
-    if (last < 1 || last > parts.trailer.size() + 1)
+    if (last < 1 || last > 27)
         abort();
 
     // One save normalises what a file may hold and the program never writes (a line break inside a

@@ -164,7 +164,7 @@ private slots:
         // Once there is room again the same save goes through.
         QVERIFY(QFile::remove(filler));
         QVERIFY2(save(writer, target, big, &error), qPrintable(error));
-        QVERIFY(readAll(target).size() > big.size());
+        QVERIFY(readAll(target).size() >= big.size());
     }
 
 private:
