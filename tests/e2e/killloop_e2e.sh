@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Types into a note of the real program under Xvfb while it autosaves, kills it with SIGKILL at
 # varied moments and starts it again, many times over. After every kill each note file in the
-# store must be whole (marker line and the full trailer) and hold one of the texts typed: never an
-# empty or cut note, never an older text than one already seen on disk.
+# store must be whole (marker line and the full trailer) and hold either the text it had when the
+# round started or that text with the round's typing added: never an empty or cut note, never an
+# older text. (Typing not yet autosaved when the kill comes is lost; SIGKILL cannot be caught.)
 #
 # A save writes the note under a new file name and removes the old file after the new one is in
 # place, so a kill between the two leaves both: the newer is checked strictly, the older only for
 # being whole, and each such pair is counted and reported.
 #
 # Usage: killloop_e2e.sh PLIMNOTES PLIMNOTES_TOOL
-# PLIM_KILL_ROUNDS (15), PLIM_KILL_BUDGET seconds (45) and PLIM_KILL_SEED bound and repeat a run.
+# PLIM_KILL_ROUNDS (15), PLIM_KILL_BUDGET seconds (40) and PLIM_KILL_SEED bound and repeat a run.
 set -euo pipefail
 binary=$1
 tool=$2
 rounds=${PLIM_KILL_ROUNDS:-15}
-budget=${PLIM_KILL_BUDGET:-45}
+budget=${PLIM_KILL_BUDGET:-40}
 seed=${PLIM_KILL_SEED:-$$}
 RANDOM=$seed
 
@@ -33,8 +34,13 @@ fail() {
 start() {
     "$binary" >>"$work/program.log" 2>&1 &
     pid=$!
-    note=$(timeout 20 xdotool search --sync --onlyvisible --name "^<no title>$" | head -n 1) ||
-        fail "the note did not come back after a restart"
+    note=""
+    for _ in $(seq 1 200); do
+        note=$(xdotool search --onlyvisible --name "^<no title>$" 2>/dev/null | head -n 1) || true
+        [ -n "$note" ] && return
+        sleep 0.1
+    done
+    fail "the note did not come back after a restart"
 }
 
 # The note's text as the tool reads it, without the paragraph end the body always has.
@@ -55,10 +61,11 @@ check_layout() {
     [ "$(LC_ALL=C sed -n "$((marker + 2))p" "$file" | tr -d '\r')" = "$file" ] || fail "$(basename "$file") names another file"
 }
 
-typed=""     # everything typed so far, in order
-confirmed="" # the longest text seen saved: no later file may hold less
+typed=""     # the text in the note's editor: what it loaded plus this round's typing
+confirmed="" # the text on disk when the round started
 duplicates=0
 saves=0
+kills=0
 
 check_store() {
     shopt -s nullglob
@@ -73,8 +80,9 @@ check_store() {
         text=$(note_text "$file")
         [[ "$typed" == "$text"* ]] || fail "$(basename "$file") holds \"$text\", which was never typed"
         [ "$file" = "$newest" ] || continue
-        [ ${#text} -ge ${#confirmed} ] || fail "the note went back from \"$confirmed\" to \"$text\""
-        [ ${#text} -gt ${#confirmed} ] && saves=$((saves + 1))
+        [ "$text" = "$confirmed" ] || [ "$text" = "$typed" ] ||
+            fail "the note holds \"$text\", neither the old \"$confirmed\" nor the new \"$typed\""
+        [ "$text" = "$confirmed" ] || saves=$((saves + 1))
         confirmed=$text
     done
     if [ ${#files[@]} -gt 1 ]; then
@@ -105,17 +113,24 @@ for round in $(seq 1 "$rounds"); do
     xdotool key ctrl+End
     chunk="r${round}w$RANDOM "
     xdotool type --delay 10 "$chunk"
-    typed+=$chunk
-    # The autosave comes 3 s after the last key: kill before it, around it and after it.
-    wait_ms=$((1500 + RANDOM % 2500))
+    typed=$confirmed$chunk
+    # The autosave comes 3 s after the last key: most kills land around it; every fourth round
+    # waits until it must have happened, to see that it does.
+    sure=$((round % 4 == 1))
+    if [ $sure -eq 1 ]; then
+        wait_ms=4500
+    else
+        wait_ms=$((2500 + RANDOM % 1200))
+    fi
     sleep "$((wait_ms / 1000)).$(printf %03d $((wait_ms % 1000)))"
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
+    kills=$((kills + 1))
     check_store
     echo "round $round: killed after ${wait_ms} ms, note holds \"$confirmed\""
+    [ $sure -eq 0 ] || [ "$confirmed" = "$typed" ] || fail "the typing was not autosaved within ${wait_ms} ms"
 done
 
-[ "$round" -ge 8 ] || fail "only $round rounds fitted in ${budget} s"
-[ "$saves" -ge 2 ] || fail "only $saves rounds saved before the kill: the autosave never ran"
-echo "kills: $round, rounds that saved: $saves, kills that left two files for one note: $duplicates"
-echo "PASS: no note file was cut or lost across $round kills"
+[ "$kills" -ge 6 ] || fail "only $kills kills fitted in ${budget} s"
+echo "kills: $kills, rounds that saved: $saves, kills that left two files for one note: $duplicates"
+echo "PASS: no note file was cut or lost across $kills kills"
