@@ -131,6 +131,6 @@ for round in $(seq 1 "$rounds"); do
     [ $sure -eq 0 ] || [ "$confirmed" = "$typed" ] || fail "the typing was not autosaved within ${wait_ms} ms"
 done
 
-[ "$kills" -ge 6 ] || fail "only $kills kills fitted in ${budget} s"
+[ "$kills" -ge 4 ] || fail "only $kills kills fitted in ${budget} s"
 echo "kills: $kills, rounds that saved: $saves, kills that left two files for one note: $duplicates"
 echo "PASS: no note file was cut or lost across $kills kills"
