@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds Plim Notes with AddressSanitizer and UndefinedBehaviorSanitizer into a separate
+# directory (./build-sanitize or $PLIM_SANITIZE_DIR) and runs the whole test suite there.
+# Any sanitizer report ends the test that caused it with a failure.
+# Extra arguments go to ctest (for example -R tst_notefile or -L unit).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${PLIM_SANITIZE_DIR:-build-sanitize}
+jobs=${PLIM_JOBS:-$(nproc)}
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_SANITIZE=ON >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"
+
+# Leaks that belong to the system libraries under Qt (caches kept until exit, one-time
+# initialisation) rather than to this program. Only libraries below Qt are named: a rule
+# naming a Qt library would match nearly every stack and hide our own leaks.
+supp=$(realpath "$build_dir")/lsan.supp
+cat >"$supp" <<'SUPP'
+leak:libfontconfig.so
+leak:libfreetype.so
+leak:libdbus-1.so
+leak:libglib-2.0.so
+leak:libgobject-2.0.so
+leak:libgio-2.0.so
+leak:libX11.so
+leak:libxcb*.so
+leak:libxkbcommon*.so
+leak:libEGL*.so
+leak:libGLX*.so
+leak:libGL.so
+leak:libgallium*.so
+leak:swrast_dri.so
+leak:libpulse*.so
+leak:libasound.so
+leak:libgstreamer*.so
+leak:libicuuc.so
+SUPP
+
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+cd "$build_dir"
+# Sanitized code runs several times slower than a normal build: give each test more room.
+# The tests that run the program under strace go on their own: LeakSanitizer cannot work under
+# ptrace, so they run with AddressSanitizer and UndefinedBehaviorSanitizer but no leak check.
+traced='^package_installed_assets$'
+status=0
+ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$traced" "$@" || status=$?
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure --timeout 900 -R "$traced" "$@" || status=$?
+exit "$status"

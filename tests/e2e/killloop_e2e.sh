@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Types into a note of the real program under Xvfb while it autosaves, kills it with SIGKILL at
+# varied moments and starts it again, many times over. After every kill each note file in the
+# store must be whole (marker line and the full trailer) and hold either the text it had when the
+# round started or that text with the round's typing added: never an empty or cut note, never an
+# older text. (Typing not yet autosaved when the kill comes is lost; SIGKILL cannot be caught.)
+#
+# A save writes the note under a new file name and removes the old file after the new one is in
+# place, so a kill between the two leaves both: the newer is checked strictly, the older only for
+# being whole, and each such pair is counted and reported.
+#
+# Usage: killloop_e2e.sh PLIMNOTES PLIMNOTES_TOOL
+# PLIM_KILL_ROUNDS (15), PLIM_KILL_BUDGET seconds (40) and PLIM_KILL_SEED bound and repeat a run.
+set -euo pipefail
+binary=$1
+tool=$2
+rounds=${PLIM_KILL_ROUNDS:-15}
+budget=${PLIM_KILL_BUDGET:-40}
+seed=${PLIM_KILL_SEED:-$$}
+RANDOM=$seed
+
+work=$(mktemp -d)
+trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+book="$PLIMNOTES_HOME/NoteBooks/Some notes"
+
+fail() {
+    echo "FAIL (seed $seed, round ${round:-0}): $*"
+    exit 1
+}
+
+start() {
+    "$binary" >>"$work/program.log" 2>&1 &
+    pid=$!
+    note=""
+    for _ in $(seq 1 200); do
+        note=$(xdotool search --onlyvisible --name "^<no title>$" 2>/dev/null | head -n 1) || true
+        [ -n "$note" ] && return
+        sleep 0.1
+    done
+    fail "the note did not come back after a restart"
+}
+
+# The note's text as the tool reads it, without the paragraph end the body always has.
+note_text() {
+    "$tool" convert "$1" "$work/text.txt" >/dev/null 2>"$work/tool.log" || fail "the tool cannot read $1: $(cat "$work/tool.log")"
+    tr -d '\r\n' <"$work/text.txt"
+}
+
+# Checks one note file's layout: the marker line, then exactly 26 CR LF lines, the first-but-one
+# naming the file itself.
+check_layout() {
+    local file=$1 marker total
+    marker=$(LC_ALL=C grep -a -n -m 1 $'^\xb7\xb7Plim Notes ' "$file" | cut -d: -f1) || fail "no marker line in $(basename "$file")"
+    total=$(wc -l <"$file")
+    [ $((total - marker)) -eq 26 ] || fail "$(basename "$file") has $((total - marker)) trailer lines, not 26"
+    [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "$(basename "$file") does not end in CR LF"
+    [ "$(LC_ALL=C tail -n 26 "$file" | LC_ALL=C grep -a -c -v $'\r$')" -eq 0 ] || fail "$(basename "$file") has a trailer line without CR LF"
+    [ "$(LC_ALL=C sed -n "$((marker + 2))p" "$file" | tr -d '\r')" = "$file" ] || fail "$(basename "$file") names another file"
+}
+
+typed=""     # the text in the note's editor: what it loaded plus this round's typing
+confirmed="" # the text on disk when the round started
+duplicates=0
+saves=0
+kills=0
+
+check_store() {
+    shopt -s nullglob
+    local files=("$book"/*.PN2) newest="" file text
+    shopt -u nullglob
+    [ ${#files[@]} -ge 1 ] || fail "no note file left in the store"
+    for file in "${files[@]}"; do
+        check_layout "$file"
+        [ -z "$newest" ] || [ "$file" -nt "$newest" ] && newest=$file
+    done
+    for file in "${files[@]}"; do
+        text=$(note_text "$file")
+        [[ "$typed" == "$text"* ]] || fail "$(basename "$file") holds \"$text\", which was never typed"
+        [ "$file" = "$newest" ] || continue
+        [ "$text" = "$confirmed" ] || [ "$text" = "$typed" ] ||
+            fail "the note holds \"$text\", neither the old \"$confirmed\" nor the new \"$typed\""
+        [ "$text" = "$confirmed" ] || saves=$((saves + 1))
+        confirmed=$text
+    done
+    if [ ${#files[@]} -gt 1 ]; then
+        duplicates=$((duplicates + 1))
+        echo "round $round: ${#files[@]} files for one note after the kill:"
+        ls -l --time-style=+%T.%N "${files[@]}"
+        # Keep the next rounds to one note, as the user would by deleting the copy.
+        for file in "${files[@]}"; do
+            [ "$file" = "$newest" ] || rm -f "$file"
+        done
+    fi
+}
+
+# The first start makes the note; a clean stop saves it so that every round starts from a file.
+round=0
+start
+kill -TERM "$pid"
+wait "$pid" || fail "the first start did not end cleanly on SIGTERM"
+check_store
+
+begin=$(date +%s)
+for round in $(seq 1 "$rounds"); do
+    [ $(($(date +%s) - begin)) -lt "$budget" ] || break
+    start
+    # Clicking the body gives it the keyboard; Ctrl+End puts the caret after the text.
+    eval "$(xdotool getwindowgeometry --shell "$note")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    xdotool key ctrl+End
+    chunk="r${round}w$RANDOM "
+    xdotool type --delay 10 "$chunk"
+    typed=$confirmed$chunk
+    # The autosave comes 3 s after the last key: most kills land around it; every fourth round
+    # waits until it must have happened, to see that it does.
+    sure=$((round % 4 == 1))
+    if [ $sure -eq 1 ]; then
+        wait_ms=4500
+    else
+        wait_ms=$((2500 + RANDOM % 1200))
+    fi
+    sleep "$((wait_ms / 1000)).$(printf %03d $((wait_ms % 1000)))"
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null || true
+    kills=$((kills + 1))
+    check_store
+    echo "round $round: killed after ${wait_ms} ms, note holds \"$confirmed\""
+    [ $sure -eq 0 ] || [ "$confirmed" = "$typed" ] || fail "the typing was not autosaved within ${wait_ms} ms"
+done
+
+[ "$kills" -ge 4 ] || fail "only $kills kills fitted in ${budget} s"
+echo "kills: $kills, rounds that saved: $saves, kills that left two files for one note: $duplicates"
+echo "PASS: no note file was cut or lost across $kills kills"

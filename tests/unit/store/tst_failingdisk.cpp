@@ -1,0 +1,185 @@
+#include "store/NoteFileIO.h"
+#include "store/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+// Saving onto a disk that refuses the write: the save must say so, and the note already on disk
+// must survive untouched, with no half-written temporary file left beside it.
+
+namespace {
+
+enum class Writer { Safe, Note };
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Writes `text` through one of the two entry points; the note path wraps it in a whole note file.
+bool save(Writer writer, const QString& path, const QString& text, QString* error)
+{
+    if (writer == Writer::Safe)
+        return SafeFile::write(path, text.toUtf8(), error);
+    NoteRecord record;
+    record.MyTitle = QStringLiteral("Shopping");
+    QTextDocument body;
+    body.setPlainText(text);
+    return NoteFileIO::save(path, record, body, error);
+}
+
+// Runs mount(8) or umount(8); false when this sandbox does not let us.
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A mount that is undone when the test ends, whatever happens in between.
+class ScopedMount {
+public:
+    bool mount(const QStringList& arguments, const QString& point)
+    {
+        m_point = point;
+        m_mounted = run(QStringLiteral("mount"), arguments);
+        return m_mounted;
+    }
+    bool remount(const QStringList& arguments) { return run(QStringLiteral("mount"), arguments); }
+    ~ScopedMount()
+    {
+        if (m_mounted)
+            run(QStringLiteral("umount"), {m_point});
+    }
+
+private:
+    QString m_point;
+    bool m_mounted = false;
+};
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
+
+class FailingDiskTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void removedDirectory_data() { writers(); }
+    void removedDirectory()
+    {
+        QFETCH(Writer, writer);
+        const QString book = m_dir->filePath(QStringLiteral("Work"));
+        QVERIFY(QDir().mkpath(book));
+        const QString path = book + QStringLiteral("/Shopping__1.PN2");
+        QVERIFY(save(writer, path, QStringLiteral("milk"), nullptr));
+        QVERIFY(QDir(book).removeRecursively());
+
+        QString error;
+        QVERIFY(!save(writer, path, QStringLiteral("milk, eggs"), &error));
+        QVERIFY2(!error.isEmpty(), "a failed save must say why");
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(entries(m_dir->path()), QStringList());
+    }
+
+    void readOnlyDirectory_data() { writers(); }
+    void readOnlyDirectory()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(bool, sameName);
+        // Running as root, file permissions would not stop the write: only a read-only mount does.
+        const QString book = m_dir->filePath(QStringLiteral("Work"));
+        QVERIFY(QDir().mkpath(book));
+        const QString old = book + QStringLiteral("/Shopping__1.PN2");
+        QVERIFY(save(writer, old, QStringLiteral("milk"), nullptr));
+        const QByteArray before = readAll(old);
+
+        ScopedMount bind;
+        if (!bind.mount({QStringLiteral("--bind"), book, book}, book))
+            QSKIP("mount is not allowed here, so a read-only directory cannot be made");
+        if (!bind.remount({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), book}))
+            QSKIP("a bind mount cannot be made read-only here");
+
+        const QString target = sameName ? old : book + QStringLiteral("/Shopping__1_2.PN2");
+        QString error;
+        QVERIFY(!save(writer, target, QStringLiteral("milk, eggs"), &error));
+        QVERIFY2(!error.isEmpty(), "a failed save must say why");
+        QCOMPARE(readAll(old), before);
+        QCOMPARE(entries(book), QStringList{QStringLiteral("Shopping__1.PN2")});
+    }
+
+    void fullFileSystem_data() { writers(); }
+    void fullFileSystem()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(bool, sameName);
+        const QString book = m_dir->filePath(QStringLiteral("Work"));
+        QVERIFY(QDir().mkpath(book));
+        ScopedMount tmpfs;
+        if (!tmpfs.mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                          QStringLiteral("size=256k"), QStringLiteral("tmpfs"), book},
+                         book))
+            QSKIP("mount is not allowed here, so a small file system cannot be made");
+
+        const QString old = book + QStringLiteral("/Shopping__1.PN2");
+        QVERIFY(save(writer, old, QStringLiteral("milk"), nullptr));
+        const QByteArray before = readAll(old);
+
+        // Fill what is left so that even one more page cannot be had.
+        const QString filler = book + QStringLiteral("/filler");
+        {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (file.write(block) == block.size()) {
+            }
+        }
+
+        // Several pages of text: more than any space the filler may have missed.
+        const QString big = QStringLiteral("milk, eggs, bread ").repeated(2000);
+        const QString target = sameName ? old : book + QStringLiteral("/Shopping__1_2.PN2");
+        QString error;
+        QVERIFY(!save(writer, target, big, &error));
+        QVERIFY2(!error.isEmpty(), "a failed save must say why");
+        QCOMPARE(readAll(old), before);
+        QCOMPARE(entries(book), (QStringList{QStringLiteral("Shopping__1.PN2"), QStringLiteral("filler")}));
+
+        // Once there is room again the same save goes through.
+        QVERIFY(QFile::remove(filler));
+        QVERIFY2(save(writer, target, big, &error), qPrintable(error));
+        QVERIFY(readAll(target).size() >= big.size());
+    }
+
+private:
+    static void writers()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<bool>("sameName");
+        QTest::addRow("file, same name") << Writer::Safe << true;
+        QTest::addRow("file, new name") << Writer::Safe << false;
+        QTest::addRow("note, same name") << Writer::Note << true;
+        QTest::addRow("note, new name") << Writer::Note << false;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(FailingDiskTest)
+#include "tst_failingdisk.moc"
