@@ -70,6 +70,9 @@ TAlarmScreen::TAlarmScreen(NoteAlarm& alarm, const AlarmEditorServices& services
 }
 
 TAlarmScreen::~TAlarmScreen() {
+    // The line edits lose their focus as they are destroyed and would report it to a window that is gone.
+    for (QLineEdit* field : {m_txtAlCheckFreq, m_txtAlSoundFreq, m_cdHour, m_cdMin})
+        field->disconnect(this);
     // Destroyed without being closed: leave the alarm as it was found.
     if (!m_finished)
         m_alarm.restore(m_kept);

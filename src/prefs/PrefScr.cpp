@@ -423,7 +423,9 @@ void TPrefScreen::showPageCaption(int index) {
 
 bool TPrefScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_cap) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* mouse = dynamic_cast<QMouseEvent*>(event);
+        if (!mouse)
+            return QDialog::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (mouse->button() != Qt::LeftButton)
