@@ -1334,6 +1334,10 @@ void Parser::insertPicture() {
     const QSize pixels = reader.size();
     if (!pixels.isValid() || pixels.isEmpty())
         return;
+    // A picture whose data is cut short would show, then be lost at the next save: only whole
+    // pictures enter the note.
+    if (pixels.width() > 16384 || pixels.height() > 16384 || reader.read().isNull())
+        return;
 
     const QString name = QStringLiteral("rtf-image-%1").arg(++imageCounter);
     m_doc->addResource(QTextDocument::ImageResource, QUrl(name), m_picture.data);

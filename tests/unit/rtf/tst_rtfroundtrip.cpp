@@ -14,6 +14,18 @@ using namespace RichText;
 class TestRtfRoundTrip : public QObject {
     Q_OBJECT
 private slots:
+    // Found by the fuzzer: a picture whose data is cut short must not show and then vanish on save.
+    void brokenPictureDoesNotChangeTheTextOnSave()
+    {
+        QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/../fuzz/findings/rtf_reader_broken_png.rtf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument first;
+        RtfReader().read(file.readAll(), &first);
+        QTextDocument second;
+        RtfReader().read(RtfWriter::write(first), &second);
+        QCOMPARE(second.toPlainText(), first.toPlainText());
+    }
+
     void text_data();
     void text();
     void writtenForm();
