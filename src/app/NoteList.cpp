@@ -24,6 +24,7 @@
 #include "platform/SoundPlayer.h"
 #include "prefs/Docking.h"
 #include "prefs/PrefScr.h"
+#include "prefs/PreferenceTable.h"
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
 #include "store/NoteFileNames.h"
@@ -527,21 +528,16 @@ void TNL::bringToFront()
 
 void TNL::SaveRegStuff()
 {
+    // The running values the preference table marks for exit (auto-hide, the look of new notes),
+    // then the note list's own place and column widths.
     SettingsStore& settings = *m_services.settings;
-    settings.writeBool(QStringLiteral("AutoHide"), m_prefs.AutoHide);
-    settings.writeInteger(QStringLiteral("NLt"), y());
-    settings.writeInteger(QStringLiteral("NLw"), width());
-    settings.writeInteger(QStringLiteral("NLh"), height());
-    settings.writeInteger(QStringLiteral("NLl"), x());
-    settings.writeInteger(QStringLiteral("NLMainColW"), m_treeWidget->columnWidth(NoteTree::TitleColumn));
-    settings.writeInteger(QStringLiteral("NLAlmColW"), m_treeWidget->columnWidth(NoteTree::AlarmColumn));
-    const NewNoteLook& look = m_prefs.look;
-    settings.writeString(QStringLiteral("FontName"), look.FontName);
-    settings.writeInteger(QStringLiteral("FontSize"), look.FontSize);
-    settings.writeInteger(QStringLiteral("FontColor"), look.FontColor);
-    settings.writeString(QStringLiteral("FontStyle"), look.fontStyle());
-    settings.writeInteger(QStringLiteral("DefHeight"), look.DefHeight);
-    settings.writeInteger(QStringLiteral("DefWidth"), look.DefWidth);
+    m_prefs.saveAtExit(settings);
+    settings.writeInteger(PreferenceTable::key(PrefId::NLt), y());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLw), width());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLh), height());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLl), x());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLMainColW), m_treeWidget->columnWidth(NoteTree::TitleColumn));
+    settings.writeInteger(PreferenceTable::key(PrefId::NLAlmColW), m_treeWidget->columnWidth(NoteTree::AlarmColumn));
     settings.sync();
     m_customColors.setColors(m_customColorList);
     m_customColors.writeFile(m_services.programDirectory + QStringLiteral("/cColors.txt"));
