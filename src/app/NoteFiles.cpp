@@ -7,8 +7,10 @@
 #include "platform/Clock.h"
 #include "store/NoteFileIO.h"
 #include "store/NotebookStore.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextEdit>
 
 NoteFiles::NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock)
@@ -59,15 +61,30 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
     if (!note)
         return false;
     note->captureWindowState();
-    const QString previous = note->record().Fname;
+    NoteRecord& record = note->record();
     const QString target = freshFileName(slot);
-    if (!NoteFileIO::save(target, note->record(), *note->RT1()->document(), error))
+    carryFileTo(record, target);
+    if (!NoteFileIO::save(target, record, *note->RT1()->document(), error))
         return false;
-    note->record().Fname = target;
+    const QString previous = record.Fname;
+    record.Fname = target;
     note->setDirty(false);
+    // Only when the old file could not take the new name does it still exist beside the new one.
     if (!previous.isEmpty() && previous != target && QFile::exists(previous))
         QFile::remove(previous);
     return true;
+}
+
+// Every store save gives the note a new file name. Moving the old file to that name first and
+// then replacing it whole means a crash at any instant leaves the note in exactly one file, with
+// either its old text or its new one: never two files that would load as two notes.
+void NoteFiles::carryFileTo(NoteRecord& record, const QString& target)
+{
+    const QString previous = record.Fname;
+    if (previous.isEmpty() || previous == target || !QFileInfo::exists(previous))
+        return;
+    if (SafeFile::moveAtomically(previous, target))
+        record.Fname = target;
 }
 
 bool NoteFiles::SaveNote(const QString& path, QString* error)

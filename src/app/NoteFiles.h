@@ -5,10 +5,12 @@
 class Clock;
 class NoteTable;
 class NotebookStore;
+struct NoteRecord;
 
 // Reads and writes the files of the notes in the note table. Store saves always give the note a
-// fresh file name in its book's directory, write it completely, and only then remove the file it
-// had, so a failed save leaves the old file and the note's changes in memory.
+// fresh file name in its book's directory: the old file moves to that name in one step and is then
+// replaced whole, so a crash or a failed save leaves the note's old text on disk (under the old or
+// the new name) and a failed save keeps its changes in memory.
 class NoteFiles final {
 public:
     NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock);
@@ -17,8 +19,8 @@ public:
     // the note then stays hidden with whatever body could be read.
     bool LoadNote(const QString& path);
 
-    // Saves the current note: an empty path saves into the store (a new file name, the old file
-    // removed afterwards); any other path exports the whole note there and becomes ExportFname.
+    // Saves the current note: an empty path saves into the store (a new file name that the old
+    // file moves to first); any other path exports the whole note there and becomes ExportFname.
     bool SaveNote(const QString& path, QString* error = nullptr);
 
     // A fresh store file name for the note in `slot`; it also becomes the note's Fname.
@@ -28,6 +30,7 @@ public:
 
 private:
     QString freshFileName(int slot) const;
+    static void carryFileTo(NoteRecord& record, const QString& target);
 
     NoteTable& m_notes;
     const NotebookStore& m_store;

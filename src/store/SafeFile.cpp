@@ -1,6 +1,10 @@
 #include "store/SafeFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cstdio>
 
 namespace SafeFile {
 
@@ -19,6 +23,13 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     }
     return true;
+}
+
+bool moveAtomically(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(to))
+        return false;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace SafeFile

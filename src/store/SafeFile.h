@@ -10,4 +10,9 @@ namespace SafeFile {
 
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Gives a file a new name in one step of the file system, so that at no instant does it exist
+// under both names or under neither. Unlike QFile::rename it never falls back to copying. `to`
+// must be a name no other file uses; false when the move cannot be made that way.
+bool moveAtomically(const QString& from, const QString& to);
+
 } // namespace SafeFile

@@ -5,9 +5,8 @@
 # round started or that text with the round's typing added: never an empty or cut note, never an
 # older text. (Typing not yet autosaved when the kill comes is lost; SIGKILL cannot be caught.)
 #
-# A save writes the note under a new file name and removes the old file after the new one is in
-# place, so a kill between the two leaves both: the newer is checked strictly, the older only for
-# being whole, and each such pair is counted and reported.
+# A save gives the note a new file name: the old file moves to it and is then replaced whole, so
+# the store must hold exactly one file for the note after every kill.
 #
 # Usage: killloop_e2e.sh PLIMNOTES PLIMNOTES_TOOL
 # PLIM_KILL_ROUNDS (15), PLIM_KILL_BUDGET seconds (40) and PLIM_KILL_SEED bound and repeat a run.
@@ -50,7 +49,8 @@ note_text() {
 }
 
 # Checks one note file's layout: the marker line, then exactly 26 CR LF lines, the first-but-one
-# naming the file itself.
+# naming a file of this book (the file itself, or the name it had before a save that the kill cut
+# short after moving it; that line is not read back).
 check_layout() {
     local file=$1 marker total
     marker=$(LC_ALL=C grep -a -n -m 1 $'^\xb7\xb7Plim Notes ' "$file" | cut -d: -f1) || fail "no marker line in $(basename "$file")"
@@ -58,42 +58,33 @@ check_layout() {
     [ $((total - marker)) -eq 26 ] || fail "$(basename "$file") has $((total - marker)) trailer lines, not 26"
     [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "$(basename "$file") does not end in CR LF"
     [ "$(LC_ALL=C tail -n 26 "$file" | LC_ALL=C grep -a -c -v $'\r$')" -eq 0 ] || fail "$(basename "$file") has a trailer line without CR LF"
-    [ "$(LC_ALL=C sed -n "$((marker + 2))p" "$file" | tr -d '\r')" = "$file" ] || fail "$(basename "$file") names another file"
+    local named
+    named=$(LC_ALL=C sed -n "$((marker + 2))p" "$file" | tr -d '\r')
+    [ "$(dirname "$named")" = "$book" ] && [[ "$named" == *.PN2 ]] || fail "$(basename "$file") names \"$named\""
+    [ "$named" = "$file" ] || moved=$((moved + 1))
 }
 
 typed=""     # the text in the note's editor: what it loaded plus this round's typing
 confirmed="" # the text on disk when the round started
-duplicates=0
+moved=0
 saves=0
 kills=0
 
 check_store() {
     shopt -s nullglob
-    local files=("$book"/*.PN2) newest="" file text
+    local files=("$book"/*.PN2) file text
     shopt -u nullglob
     [ ${#files[@]} -ge 1 ] || fail "no note file left in the store"
     for file in "${files[@]}"; do
         check_layout "$file"
-        [ -z "$newest" ] || [ "$file" -nt "$newest" ] && newest=$file
-    done
-    for file in "${files[@]}"; do
         text=$(note_text "$file")
         [[ "$typed" == "$text"* ]] || fail "$(basename "$file") holds \"$text\", which was never typed"
-        [ "$file" = "$newest" ] || continue
         [ "$text" = "$confirmed" ] || [ "$text" = "$typed" ] ||
             fail "the note holds \"$text\", neither the old \"$confirmed\" nor the new \"$typed\""
         [ "$text" = "$confirmed" ] || saves=$((saves + 1))
         confirmed=$text
     done
-    if [ ${#files[@]} -gt 1 ]; then
-        duplicates=$((duplicates + 1))
-        echo "round $round: ${#files[@]} files for one note after the kill:"
-        ls -l --time-style=+%T.%N "${files[@]}"
-        # Keep the next rounds to one note, as the user would by deleting the copy.
-        for file in "${files[@]}"; do
-            [ "$file" = "$newest" ] || rm -f "$file"
-        done
-    fi
+    [ ${#files[@]} -eq 1 ] || fail "${#files[@]} files for one note after the kill: $(ls "${files[@]}")"
 }
 
 # The first start makes the note; a clean stop saves it so that every round starts from a file.
@@ -132,5 +123,5 @@ for round in $(seq 1 "$rounds"); do
 done
 
 [ "$kills" -ge 4 ] || fail "only $kills kills fitted in ${budget} s"
-echo "kills: $kills, rounds that saved: $saves, kills that left two files for one note: $duplicates"
+echo "kills: $kills, rounds that saved: $saves, checks that found a file still naming its earlier name: $moved"
 echo "PASS: no note file was cut or lost across $kills kills"

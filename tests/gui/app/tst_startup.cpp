@@ -1,6 +1,7 @@
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
 #include "support/NoteListFixture.h"
+#include "support/ScopedMount.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -155,6 +156,45 @@ private slots:
         QCOMPARE(files.size(), 1);
         QVERIFY(
             readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("second draft"));
+    }
+
+    // A save moves the note's file to its new name before writing there. When the write then fails
+    // (the disk is full), the note must still be one file with its old text, known to the note by
+    // the name it now has, so that the retry leaves no second file behind.
+    void aFullDiskKeepsTheNoteInOneFile()
+    {
+        NoteListFixture fixture;
+        const QString book = fixture.bookPath(QStringLiteral("Some notes"));
+        QVERIFY(QDir().mkpath(book));
+        ScopedMount tmpfs;
+        if (!tmpfs.mountSmallTmpfs(book, QStringLiteral("256k")))
+            QSKIP("mount is not allowed here, so a small file system cannot be made");
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->RT1()->setPlainText(QStringLiteral("old words"));
+        noteList.autosave();
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 1);
+
+        const QString filler = fixture.home.filePath(QStringLiteral("NoteBooks/Some notes/filler"));
+        QVERIFY(ScopedMount::fillWith(filler));
+        fixture.clock.advanceSeconds(5);
+        note->RT1()->setPlainText(QStringLiteral("new words ").repeated(2000));
+        noteList.autosave();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Notes not saved"));
+        QVERIFY(note->Dirty());
+        QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(note->record().Fname, book + u'/' + files.first());
+        QVERIFY(readAll(note->record().Fname).contains("old words"));
+
+        QVERIFY(QFile::remove(filler));
+        fixture.clock.advanceSeconds(5);
+        noteList.autosave();
+        QVERIFY(!note->Dirty());
+        files = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(files.size(), 1);
+        QVERIFY(readAll(book + u'/' + files.first()).contains("new words"));
+        QVERIFY(fixture.quit());
     }
 
     void bookNamesWithPunctuationKeepTheirNotes()

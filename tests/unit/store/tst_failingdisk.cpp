@@ -1,9 +1,9 @@
 #include "store/NoteFileIO.h"
 #include "store/SafeFile.h"
+#include "support/ScopedMount.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -34,35 +34,6 @@ bool save(Writer writer, const QString& path, const QString& text, QString* erro
     body.setPlainText(text);
     return NoteFileIO::save(path, record, body, error);
 }
-
-// Runs mount(8) or umount(8); false when this sandbox does not let us.
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A mount that is undone when the test ends, whatever happens in between.
-class ScopedMount {
-public:
-    bool mount(const QStringList& arguments, const QString& point)
-    {
-        m_point = point;
-        m_mounted = run(QStringLiteral("mount"), arguments);
-        return m_mounted;
-    }
-    bool remount(const QStringList& arguments) { return run(QStringLiteral("mount"), arguments); }
-    ~ScopedMount()
-    {
-        if (m_mounted)
-            run(QStringLiteral("umount"), {m_point});
-    }
-
-private:
-    QString m_point;
-    bool m_mounted = false;
-};
 
 QStringList entries(const QString& dir)
 {
@@ -133,9 +104,7 @@ private slots:
         const QString book = m_dir->filePath(QStringLiteral("Work"));
         QVERIFY(QDir().mkpath(book));
         ScopedMount tmpfs;
-        if (!tmpfs.mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                          QStringLiteral("size=256k"), QStringLiteral("tmpfs"), book},
-                         book))
+        if (!tmpfs.mountSmallTmpfs(book, QStringLiteral("256k")))
             QSKIP("mount is not allowed here, so a small file system cannot be made");
 
         const QString old = book + QStringLiteral("/Shopping__1.PN2");
@@ -144,13 +113,7 @@ private slots:
 
         // Fill what is left so that even one more page cannot be had.
         const QString filler = book + QStringLiteral("/filler");
-        {
-            QFile file(filler);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'x');
-            while (file.write(block) == block.size()) {
-            }
-        }
+        QVERIFY(ScopedMount::fillWith(filler));
 
         // Several pages of text: more than any space the filler may have missed.
         const QString big = QStringLiteral("milk, eggs, bread ").repeated(2000);

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A save gives the note a new file name: the old file moves to that name and is then replaced whole.
+# This kills the real program (SIGKILL) inside a save, at the two moments strace can hold it at,
+# and starts it again each time: the note must come back once, with its old or its new text.
+#   1. on entry to the first call that renames or removes the note's file;
+#   2. just after the file has moved to its new name, before the new text is written there.
+#
+# Usage: kill_mid_save_e2e.sh PLIMNOTES PLIMNOTES_TOOL
+set -euo pipefail
+binary=$1
+tool=$2
+
+work=$(mktemp -d)
+trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+book="$PLIMNOTES_HOME/NoteBooks/Some notes"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+wait_for_note() {
+    for _ in $(seq 1 200); do
+        xdotool search --onlyvisible --name "^<no title>$" >"$work/windows" 2>/dev/null && return
+        sleep 0.1
+    done
+    fail "the note never appeared"
+}
+
+notes() {
+    shopt -s nullglob
+    files=("$book"/*.PN2)
+    shopt -u nullglob
+}
+
+text_of() {
+    "$tool" convert "$1" "$work/text.txt" >/dev/null || fail "the tool cannot read $(basename "$1")"
+    tr -d '\r\n' <"$work/text.txt"
+}
+
+# Clicks into the note and types, which starts the autosave a few seconds later.
+type_into_note() {
+    note=$(head -n 1 "$work/windows")
+    eval "$(xdotool getwindowgeometry --shell "$note")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    xdotool key ctrl+End
+    xdotool type --delay 10 "$1"
+}
+
+# After a kill: exactly one note file, holding the text from before or the text typed since, and
+# one note window at the next start.
+expect_one_note() {
+    local before=$1 typed=$2
+    notes
+    [ ${#files[@]} -eq 1 ] || fail "$3: ${#files[@]} note files after the kill"
+    local after
+    after=$(text_of "${files[0]}")
+    [ "$after" = "$before" ] || [ "$after" = "$before$typed" ] || fail "$3: the note holds \"$after\""
+    echo "$3: one file, \"$after\""
+    "$binary" >>"$work/program.log" 2>&1 &
+    pid=$!
+    wait_for_note
+    sleep 1
+    count=$(xdotool search --onlyvisible --name "^<no title>$" | wc -l)
+    kill -TERM "$pid"
+    wait "$pid" || true
+    [ "$count" -eq 1 ] || fail "$3: the note came back $count times"
+    notes
+    old=${files[0]}
+}
+
+# A first run makes the note and saves it on a clean stop.
+"$binary" >"$work/program.log" 2>&1 &
+pid=$!
+wait_for_note
+kill -TERM "$pid"
+wait "$pid" || fail "the first run did not end cleanly"
+notes
+[ ${#files[@]} -eq 1 ] || fail "expected one note file after the first run, found ${#files[@]}"
+old=${files[0]}
+
+# 1. Each save's name carries the time, so a second passes first.
+sleep 1.1
+before=$(text_of "$old")
+strace -f -qq -o /dev/null -P "$old" -e inject=rename,renameat,renameat2,unlink,unlinkat:signal=KILL \
+    "$binary" >>"$work/program.log" 2>&1 &
+tracer=$!
+wait_for_note
+type_into_note "first words"
+for _ in $(seq 1 100); do
+    kill -0 "$tracer" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$tracer" 2>/dev/null && fail "the autosave never touched the note's file"
+wait "$tracer" 2>/dev/null || true
+expect_one_note "$before" "first words" "killed on entry"
+
+# 2. strace holds the program for five seconds after the move; the kill comes in that time.
+sleep 1.1
+before=$(text_of "$old")
+strace -f -qq -o /dev/null -P "$old" -e inject=rename,renameat,renameat2:delay_exit=5000000 \
+    "$binary" >>"$work/program.log" 2>&1 &
+tracer=$!
+wait_for_note
+type_into_note "more words"
+for _ in $(seq 1 100); do
+    [ -e "$old" ] || break
+    sleep 0.1
+done
+[ -e "$old" ] && fail "the autosave never moved the note's file"
+pkill -KILL -P "$tracer" || fail "the program was not running when its file moved"
+wait "$tracer" 2>/dev/null || true
+expect_one_note "$before" "more words" "killed after the move"
+echo "PASS: the note came back once after every kill"
