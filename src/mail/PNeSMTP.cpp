@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QScopeGuard>
 #include <QTcpSocket>
@@ -15,14 +15,13 @@
 
 namespace {
 
-// A server line longer than this without a line end is not an SMTP reply.
-constexpr qsizetype maxReplyLine = 64 * 1024;
 // Above this much unsent data, sending waits for the socket to drain.
 constexpr qint64 maxUnsent = 256 * 1024;
 
 // Lets the window repaint and Cancel be pressed between sends, but not after every line of a
 // large attachment: a few times a second keeps it lively without slowing the transfer.
-void processPendingEvents() {
+void processPendingEvents()
+{
     static QElapsedTimer sinceLast;
     constexpr qint64 intervalMs = 20;
     if (sinceLast.isValid() && sinceLast.elapsed() < intervalMs)
@@ -35,7 +34,8 @@ void processPendingEvents() {
 
 TPNeSMTP::TPNeSMTP(QObject* parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket(this)) {
+    , m_socket(new QTcpSocket(this))
+{
     connect(m_socket, &QAbstractSocket::connected, this, [this] {
         m_Connected = true;
         emit OnConnect();
@@ -52,36 +52,41 @@ TPNeSMTP::TPNeSMTP(QObject* parent)
     });
 }
 
-TPNeSMTP::~TPNeSMTP() {
+TPNeSMTP::~TPNeSMTP()
+{
     m_socket->disconnect(this);
     m_socket->abort();
 }
 
-quint16 TPNeSMTP::portNumber(const QString& port) {
+quint16 TPNeSMTP::portNumber(const QString& port)
+{
     bool ok = false;
     const uint number = port.trimmed().toUInt(&ok);
     return ok && number > 0 && number <= 65535 ? quint16(number) : quint16(25);
 }
 
-QString TPNeSMTP::localHostName() {
+QString TPNeSMTP::localHostName()
+{
     const QString name = QHostInfo::localHostName();
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }
 
-void TPNeSMTP::setAbort(bool abort) {
+void TPNeSMTP::setAbort(bool abort)
+{
     m_Abort = abort;
     if (abort && m_waitLoop)
         m_waitLoop->quit();
 }
 
-void TPNeSMTP::Connect() {
+void TPNeSMTP::Connect()
+{
     closeSocket();
     m_Error = false;
     m_Abort = false; // a Cancel of an earlier send must not stop this one
     m_ErrorText.clear();
     m_ReplyCode.clear();
     m_ReplyText.clear();
-    m_received.clear();
+    m_replies.clear();
 
     const quint16 port = portNumber(Port);
     try {
@@ -115,7 +120,8 @@ void TPNeSMTP::Connect() {
     m_Abort = false;
 }
 
-bool TPNeSMTP::SendMail(TPNeMsg& message) {
+bool TPNeSMTP::SendMail(TPNeMsg& message)
+{
     if (!m_Connected)
         throw TPNeSMTPError(QStringLiteral("Not connected."));
     if (message.From.isEmpty())
@@ -156,7 +162,8 @@ bool TPNeSMTP::SendMail(TPNeMsg& message) {
     return true;
 }
 
-int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const QStringList& lines) {
+int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const QStringList& lines)
+{
     QStringList addresses;
     for (const QString& address : list) {
         // An empty entry (a trailing comma) names nobody; the server would refuse the whole list.
@@ -211,7 +218,8 @@ int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const Q
     return 1;
 }
 
-void TPNeSMTP::Quit() {
+void TPNeSMTP::Quit()
+{
     if (!m_Connected)
         return;
     if (!m_Abort) {
@@ -227,7 +235,8 @@ void TPNeSMTP::Quit() {
     closeSocket();
 }
 
-void TPNeSMTP::ReportError(int stage) {
+void TPNeSMTP::ReportError(int stage)
+{
     Q_UNUSED(stage) // the stage helps reading the callers; listeners get the server's reply
     m_Error = true;
     m_ErrorText = (m_ReplyCode + QLatin1Char(' ') + m_ReplyText).trimmed();
@@ -235,14 +244,16 @@ void TPNeSMTP::ReportError(int stage) {
     emit OnError(m_ReplyCode.toInt(), m_ReplyText);
 }
 
-bool TPNeSMTP::expect(const char* code) {
+bool TPNeSMTP::expect(const char* code)
+{
     const bool accepted = m_ReplyCode == QLatin1String(code);
     if (!accepted)
         m_Error = true;
     return accepted;
 }
 
-void TPNeSMTP::failLink(const LinkFailure& failure) {
+void TPNeSMTP::failLink(const LinkFailure& failure)
+{
     m_Error = true;
     m_ReplyCode.clear();
     m_ReplyText = failure.text.left(64);
@@ -251,14 +262,16 @@ void TPNeSMTP::failLink(const LinkFailure& failure) {
     emit OnError(0, failure.text);
 }
 
-void TPNeSMTP::closeSocket() {
+void TPNeSMTP::closeSocket()
+{
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
     m_Connected = false;
-    m_received.clear();
+    m_replies.clear();
 }
 
-void TPNeSMTP::SendText(const QByteArray& text) {
+void TPNeSMTP::SendText(const QByteArray& text)
+{
     processPendingEvents();
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw failureFor(WaitEnd::Closed);
@@ -272,33 +285,26 @@ void TPNeSMTP::SendText(const QByteArray& text) {
     }
 }
 
-void TPNeSMTP::ReadReply() {
-    // The reply ends with its first line that has a space after the code (or only the code);
-    // lines with a hyphen there are continuations. Pieces are joined until a line is complete.
-    QByteArray line;
-    for (;;) {
-        const WaitEnd end = waitUntil([this] {
-            m_received += m_socket->readAll();
-            return m_received.contains('\n') || m_received.size() > maxReplyLine;
-        });
-        if (end != WaitEnd::Done)
-            throw failureFor(end);
-        const qsizetype lineEnd = m_received.indexOf('\n');
-        if (lineEnd < 0)
-            throw LinkFailure{WaitEnd::Closed, QStringLiteral("The mail server sent a reply line that does not end.")};
-        line = m_received.left(lineEnd + 1);
-        m_received.remove(0, lineEnd + 1);
-        const QString text = QString::fromLatin1(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        m_ReplyCode = text.left(3).trimmed();
-        m_ReplyText = text.mid(3, 64).trimmed();
-        if (text.size() == 3 || (text.size() >= 4 && text.at(3) == QLatin1Char(' ')))
-            break;
-    }
+void TPNeSMTP::ReadReply()
+{
+    SmtpReplyReader::Progress progress = SmtpReplyReader::Progress::NeedMore;
+    const WaitEnd end = waitUntil([this, &progress] {
+        m_replies.append(m_socket->readAll());
+        progress = m_replies.advance();
+        return progress != SmtpReplyReader::Progress::NeedMore;
+    });
+    if (end != WaitEnd::Done)
+        throw failureFor(end);
+    if (progress == SmtpReplyReader::Progress::Malformed)
+        throw LinkFailure{WaitEnd::Closed, m_replies.error()};
+    m_ReplyCode = m_replies.code();
+    m_ReplyText = m_replies.text();
     processPendingEvents();
-    emit OnReceiveTextFromSocket(QString::fromLatin1(line));
+    emit OnReceiveTextFromSocket(QString::fromLatin1(m_replies.lastLine()));
 }
 
-TPNeSMTP::WaitEnd TPNeSMTP::waitUntil(const std::function<bool()>& done) {
+TPNeSMTP::WaitEnd TPNeSMTP::waitUntil(const std::function<bool()>& done)
+{
     const QDeadlineTimer deadline{qint64(TimeOut)};
     QEventLoop loop;
     QTimer timer;
@@ -325,7 +331,8 @@ TPNeSMTP::WaitEnd TPNeSMTP::waitUntil(const std::function<bool()>& done) {
     }
 }
 
-TPNeSMTP::LinkFailure TPNeSMTP::failureFor(WaitEnd end) const {
+TPNeSMTP::LinkFailure TPNeSMTP::failureFor(WaitEnd end) const
+{
     switch (end) {
     case WaitEnd::TimedOut:
         return {end, QStringLiteral("The mail server did not answer within %1 seconds.").arg((TimeOut + 999) / 1000)};

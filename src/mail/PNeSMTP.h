@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/PNeMsg.h"
+#include "mail/SmtpReplyReader.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -18,7 +19,8 @@ class TPNeSMTPError final : public std::exception {
 public:
     explicit TPNeSMTPError(QString text)
         : m_text(std::move(text))
-        , m_bytes(m_text.toUtf8()) {}
+        , m_bytes(m_text.toUtf8())
+    {}
     const QString& text() const { return m_text; }
     const char* what() const noexcept override { return m_bytes.constData(); }
 
@@ -113,7 +115,7 @@ private:
 
     QTcpSocket* m_socket;
     QEventLoop* m_waitLoop = nullptr;
-    QByteArray m_received;
+    SmtpReplyReader m_replies;
     bool m_Error = false;
     bool m_Connected = false;
     bool m_Abort = false;

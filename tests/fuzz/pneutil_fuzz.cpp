@@ -1,6 +1,5 @@
 // libFuzzer target for the text rules applied to what the mail window and the mail server hand over:
 // line splitting, address cleaning and splitting, and the control-character guard on SMTP commands.
-// The server reply reader itself is bound to its socket; these are the pure functions around it.
 #include "mail/PNeUtil.h"
 
 #include <cstdint>
