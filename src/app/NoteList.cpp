@@ -446,6 +446,7 @@ bool TNL::SpawnNote(bool show)
     connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);
     connect(note, &TPlimNoteForm::visibilityChanged, this, &TNL::noteVisibilityChanged);
     connect(note, &TPlimNoteForm::changed, m_autosave, qOverload<>(&QTimer::start));
+    connect(note, &TPlimNoteForm::deactivated, this, &TNL::saveChangesSoon);
     connect(note, &TPlimNoteForm::editorKeyDown, this, &TNL::DoRT1keyDown);
     connect(note, &TPlimNoteForm::editorKeyPress, this, &TNL::RT1KeyPress);
     connect(note, &TPlimNoteForm::contextMenuRequested, this, [this](int slot, const QPoint& at) {
@@ -495,6 +496,8 @@ void TNL::noteVisibilityChanged(int slot, bool visible)
     Anote* note = m_notes.at(slot);
     if (note && note->MyTreeItem)
         NoteTree::setLook(note->MyTreeItem, visible ? NoteTree::Look::ShownNote : NoteTree::Look::HiddenNote);
+    if (!visible)
+        saveChangesSoon();
 }
 
 void TNL::SpawnButClick()
@@ -1042,6 +1045,18 @@ void TNL::autosave()
             QStringLiteral("These notes could not be saved:\r\n\r\n") + newlyFailed.join(QStringLiteral("\r\n")) +
                 QStringLiteral("\r\n\r\nTheir changes are kept and saving is tried again at every change."));
     }
+}
+
+void TNL::saveChangesSoon()
+{
+    // Queued, so that a save never runs in the middle of the command that hid the note.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_autosave->stop();
+            autosave();
+        },
+        Qt::QueuedConnection);
 }
 
 TPnRichEdit* TNL::currentEditor() const

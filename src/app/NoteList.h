@@ -84,6 +84,9 @@ public:
     QTimer* autosaveTimer() const { return m_autosave; }
     // Saves the changed notes now; a note that cannot be saved is reported once until it saves again.
     void autosave();
+    // Saves the changed notes as soon as control returns to the event loop, without waiting for
+    // the quiet time after typing: the user has left the note or hidden it.
+    void saveChangesSoon();
 
     QMenu* TVpopup() const { return m_treeMenu; }
     BookCommands& bookCommands() { return m_bookCommands; }

@@ -234,6 +234,13 @@ void TPlimNoteForm::TitleBarDblClick()
     togglePlim();
 }
 
+void TPlimNoteForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        emit deactivated(m_slot);
+}
+
 void TPlimNoteForm::hideNote()
 {
     hide();

@@ -90,6 +90,8 @@ signals:
     void titleChanged(int slot);
     void changed(int slot);
     void visibilityChanged(int slot, bool visible);
+    // The note window stopped being the active window: the user has turned to something else.
+    void deactivated(int slot);
     void contextMenuRequested(int slot, const QPoint& globalPos);
     void alarmButtonClicked(int slot);
     // A key is about to reach the editor; setting `key` to 0 keeps it from the editor.
@@ -100,6 +102,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

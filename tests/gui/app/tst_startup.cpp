@@ -158,6 +158,30 @@ private slots:
             readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("second draft"));
     }
 
+    // Turning from a note to another window, or hiding it, saves it without the quiet time after
+    // typing (the timeouts stay well below that time).
+    void leavingOrHidingANoteSavesItAtOnce()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        noteList.autosave();
+        Anote* note = noteList.Notes().at(1);
+        note->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(note));
+
+        note->RT1()->setPlainText(QStringLiteral("left behind"));
+        noteList.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!note->Dirty(), TNL::kAutosaveDelayMs / 3);
+        const QString folder = fixture.bookPath(QStringLiteral("Some notes")) + u'/';
+        QVERIFY(readAll(folder + fixture.noteFiles(QStringLiteral("Some notes")).first()).contains("left behind"));
+
+        note->RT1()->setPlainText(QStringLiteral("put away"));
+        note->hideNote();
+        QTRY_VERIFY_WITH_TIMEOUT(!note->Dirty(), TNL::kAutosaveDelayMs / 3);
+        QVERIFY(readAll(folder + fixture.noteFiles(QStringLiteral("Some notes")).first()).contains("put away"));
+        QVERIFY(fixture.quit());
+    }
+
     // A save moves the note's file to its new name before writing there. When the write then fails
     // (the disk is full), the note must still be one file with its old text, known to the note by
     // the name it now has, so that the retry leaves no second file behind.
