@@ -10,6 +10,12 @@ set -euo pipefail
 binary=$1
 tool=$2
 
+# Some containers forbid tracing; the kill points cannot be reached there.
+if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+    echo "SKIP: strace cannot trace processes here"
+    exit 77
+fi
+
 work=$(mktemp -d)
 trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
