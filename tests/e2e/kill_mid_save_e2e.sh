@@ -16,45 +16,7 @@ if ! strace -f -qq -o /dev/null true 2>/dev/null; then
     exit 77
 fi
 
-work=$(mktemp -d)
-trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-book="$PLIMNOTES_HOME/NoteBooks/Some notes"
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-wait_for_note() {
-    for _ in $(seq 1 200); do
-        xdotool search --onlyvisible --name "^<no title>$" >"$work/windows" 2>/dev/null && return
-        sleep 0.1
-    done
-    fail "the note never appeared"
-}
-
-notes() {
-    shopt -s nullglob
-    files=("$book"/*.PN2)
-    shopt -u nullglob
-}
-
-text_of() {
-    "$tool" convert "$1" "$work/text.txt" >/dev/null || fail "the tool cannot read $(basename "$1")"
-    tr -d '\r\n' <"$work/text.txt"
-}
-
-# Clicks into the note and types, which starts the autosave a few seconds later.
-type_into_note() {
-    note=$(head -n 1 "$work/windows")
-    eval "$(xdotool getwindowgeometry --shell "$note")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    xdotool key ctrl+End
-    xdotool type --delay 10 "$1"
-}
+source "$(dirname "$0")/sandbox.sh"
 
 # After a kill: exactly one note file, holding the text from before or the text typed since, and
 # one note window at the next start.
@@ -63,12 +25,12 @@ expect_one_note() {
     notes
     [ ${#files[@]} -eq 1 ] || fail "$3: ${#files[@]} note files after the kill"
     local after
-    after=$(text_of "${files[0]}")
+    after=$(note_text "${files[0]}")
     [ "$after" = "$before" ] || [ "$after" = "$before$typed" ] || fail "$3: the note holds \"$after\""
     echo "$3: one file, \"$after\""
     "$binary" >>"$work/program.log" 2>&1 &
     pid=$!
-    wait_for_note
+    wait_for_note "$3: the note did not come back"
     sleep 1
     count=$(xdotool search --onlyvisible --name "^<no title>$" | wc -l)
     kill -TERM "$pid"
@@ -90,7 +52,7 @@ old=${files[0]}
 
 # 1. Each save's name carries the time, so a second passes first.
 sleep 1.1
-before=$(text_of "$old")
+before=$(note_text "$old")
 strace -f -qq -o /dev/null -P "$old" -e inject=rename,renameat,renameat2,unlink,unlinkat:signal=KILL \
     "$binary" >>"$work/program.log" 2>&1 &
 tracer=$!
@@ -106,7 +68,7 @@ expect_one_note "$before" "first words" "killed on entry"
 
 # 2. strace holds the program for five seconds after the move; the kill comes in that time.
 sleep 1.1
-before=$(text_of "$old")
+before=$(note_text "$old")
 strace -f -qq -o /dev/null -P "$old" -e inject=rename,renameat,renameat2:delay_exit=5000000 \
     "$binary" >>"$work/program.log" 2>&1 &
 tracer=$!

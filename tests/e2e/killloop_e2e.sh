@@ -18,12 +18,7 @@ budget=${PLIM_KILL_BUDGET:-40}
 seed=${PLIM_KILL_SEED:-$$}
 RANDOM=$seed
 
-work=$(mktemp -d)
-trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-book="$PLIMNOTES_HOME/NoteBooks/Some notes"
+source "$(dirname "$0")/sandbox.sh"
 
 fail() {
     echo "FAIL (seed $seed, round ${round:-0}): $*"
@@ -33,19 +28,7 @@ fail() {
 start() {
     "$binary" >>"$work/program.log" 2>&1 &
     pid=$!
-    note=""
-    for _ in $(seq 1 200); do
-        note=$(xdotool search --onlyvisible --name "^<no title>$" 2>/dev/null | head -n 1) || true
-        [ -n "$note" ] && return
-        sleep 0.1
-    done
-    fail "the note did not come back after a restart"
-}
-
-# The note's text as the tool reads it, without the paragraph end the body always has.
-note_text() {
-    "$tool" convert "$1" "$work/text.txt" >/dev/null 2>"$work/tool.log" || fail "the tool cannot read $1: $(cat "$work/tool.log")"
-    tr -d '\r\n' <"$work/text.txt"
+    wait_for_note "the note did not come back after a restart"
 }
 
 # Checks one note file's layout: the marker line, then exactly 26 CR LF lines, the first-but-one
@@ -98,12 +81,8 @@ begin=$(date +%s)
 for round in $(seq 1 "$rounds"); do
     [ $(($(date +%s) - begin)) -lt "$budget" ] || break
     start
-    # Clicking the body gives it the keyboard; Ctrl+End puts the caret after the text.
-    eval "$(xdotool getwindowgeometry --shell "$note")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    xdotool key ctrl+End
     chunk="r${round}w$RANDOM "
-    xdotool type --delay 10 "$chunk"
+    type_into_note "$chunk"
     typed=$confirmed$chunk
     # The autosave comes 3 s after the last key: most kills land around it; every fourth round
     # waits until it must have happened, to see that it does.

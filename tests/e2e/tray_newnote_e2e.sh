@@ -4,12 +4,8 @@
 set -euo pipefail
 binary=$1
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/sandbox.sh"
+unset DBUS_SESSION_BUS_ADDRESS
 
 eval "$(xdotool getdisplaygeometry --shell)"
 trayer --edge bottom --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
