@@ -10,7 +10,8 @@ namespace {
 
 using namespace RichText;
 
-QTextCharFormat::UnderlineStyle qtUnderlineStyle(int type) {
+QTextCharFormat::UnderlineStyle qtUnderlineStyle(int type)
+{
     switch (type) {
     case UnderlineNone:
         return QTextCharFormat::NoUnderline;
@@ -29,7 +30,8 @@ QTextCharFormat::UnderlineStyle qtUnderlineStyle(int type) {
     }
 }
 
-int underlineTypeFromQt(const QTextCharFormat& format) {
+int underlineTypeFromQt(const QTextCharFormat& format)
+{
     switch (format.underlineStyle()) {
     case QTextCharFormat::NoUnderline:
         return format.fontUnderline() ? UnderlineSingle : UnderlineNone;
@@ -50,7 +52,8 @@ int underlineTypeFromQt(const QTextCharFormat& format) {
 }
 
 // Calls `change` on the block format of every block the cursor's selection touches, as one undo step.
-void forEachSelectedBlock(QTextCursor& cursor, const std::function<void(QTextBlock, QTextBlockFormat&)>& change) {
+void forEachSelectedBlock(QTextCursor& cursor, const std::function<void(QTextBlock, QTextBlockFormat&)>& change)
+{
     QTextDocument* doc = cursor.document();
     if (!doc)
         return;
@@ -68,13 +71,15 @@ void forEachSelectedBlock(QTextCursor& cursor, const std::function<void(QTextBlo
     cursor.endEditBlock();
 }
 
-bool inList(const QTextBlock& block) {
+bool inList(const QTextBlock& block)
+{
     return block.textList() != nullptr;
 }
 
 } // namespace
 
-int underlineType(const QTextCharFormat& format) {
+int underlineType(const QTextCharFormat& format)
+{
     const int drawn = underlineTypeFromQt(format);
     if (format.hasProperty(UnderlineTypeProperty)) {
         const int stored = format.intProperty(UnderlineTypeProperty);
@@ -86,14 +91,16 @@ int underlineType(const QTextCharFormat& format) {
     return drawn;
 }
 
-void setUnderlineType(QTextCharFormat& format, int type) {
+void setUnderlineType(QTextCharFormat& format, int type)
+{
     if (type < UnderlineNone || type > UnderlineHairline)
         type = UnderlineNone;
     format.setProperty(UnderlineTypeProperty, type);
     format.setUnderlineStyle(qtUnderlineStyle(type));
 }
 
-int verticalPosition(const QTextCharFormat& format) {
+int verticalPosition(const QTextCharFormat& format)
+{
     switch (format.verticalAlignment()) {
     case QTextCharFormat::AlignSubScript:
         return VerticalSubscript;
@@ -104,7 +111,8 @@ int verticalPosition(const QTextCharFormat& format) {
     }
 }
 
-void setVerticalPosition(QTextCharFormat& format, int position) {
+void setVerticalPosition(QTextCharFormat& format, int position)
+{
     switch (position) {
     case VerticalSubscript:
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
@@ -118,7 +126,8 @@ void setVerticalPosition(QTextCharFormat& format, int position) {
     }
 }
 
-int alignment(const QTextBlockFormat& format) {
+int alignment(const QTextBlockFormat& format)
+{
     const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignRight)
         return AlignRight;
@@ -127,7 +136,8 @@ int alignment(const QTextBlockFormat& format) {
     return AlignLeft;
 }
 
-void setAlignment(QTextBlockFormat& format, int alignment) {
+void setAlignment(QTextBlockFormat& format, int alignment)
+{
     switch (alignment) {
     case AlignRight:
         format.setAlignment(Qt::AlignRight);
@@ -141,7 +151,8 @@ void setAlignment(QTextBlockFormat& format, int alignment) {
     }
 }
 
-int lineSpacing(const QTextBlockFormat& format) {
+int lineSpacing(const QTextBlockFormat& format)
+{
     if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
         return SpacingSingle;
     const qreal percent = format.lineHeight();
@@ -152,7 +163,8 @@ int lineSpacing(const QTextBlockFormat& format) {
     return SpacingSingle;
 }
 
-void setLineSpacing(QTextBlockFormat& format, int rule) {
+void setLineSpacing(QTextBlockFormat& format, int rule)
+{
     switch (rule) {
     case SpacingOneAndHalf:
         format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
@@ -166,19 +178,22 @@ void setLineSpacing(QTextBlockFormat& format, int rule) {
     }
 }
 
-qreal firstIndent(const QTextBlockFormat& format) {
+qreal firstIndent(const QTextBlockFormat& format)
+{
     if (format.hasProperty(HangingIndentProperty))
         return format.leftMargin() / PixelsPerPoint - format.doubleProperty(HangingIndentProperty);
     return (format.leftMargin() + format.textIndent()) / PixelsPerPoint;
 }
 
-qreal leftIndent(const QTextBlockFormat& format) {
+qreal leftIndent(const QTextBlockFormat& format)
+{
     if (format.hasProperty(HangingIndentProperty))
         return format.doubleProperty(HangingIndentProperty);
     return -format.textIndent() / PixelsPerPoint;
 }
 
-void setIndents(QTextBlockFormat& format, qreal first, qreal left, bool numbered) {
+void setIndents(QTextBlockFormat& format, qreal first, qreal left, bool numbered)
+{
     format.setLeftMargin((first + left) * PixelsPerPoint);
     if (numbered) {
         format.setTextIndent(0);
@@ -189,7 +204,49 @@ void setIndents(QTextBlockFormat& format, qreal first, qreal left, bool numbered
     }
 }
 
-int numbering(QTextListFormat::Style style) {
+qreal spaceBefore(const QTextBlockFormat& format)
+{
+    return format.topMargin() / PixelsPerPoint;
+}
+
+qreal spaceAfter(const QTextBlockFormat& format)
+{
+    return format.bottomMargin() / PixelsPerPoint;
+}
+
+qreal rightIndent(const QTextBlockFormat& format)
+{
+    return format.rightMargin() / PixelsPerPoint;
+}
+
+void setParagraphSpacing(QTextBlockFormat& format, qreal before, qreal after, qreal right)
+{
+    if (before != 0)
+        format.setTopMargin(before * PixelsPerPoint);
+    if (after != 0)
+        format.setBottomMargin(after * PixelsPerPoint);
+    if (right != 0)
+        format.setRightMargin(right * PixelsPerPoint);
+}
+
+QList<QTextOption::Tab> tabStops(const QTextBlockFormat& format)
+{
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    for (QTextOption::Tab& tab : tabs)
+        tab.position /= PixelsPerPoint;
+    return tabs;
+}
+
+void setTabStops(QTextBlockFormat& format, const QList<QTextOption::Tab>& tabs)
+{
+    QList<QTextOption::Tab> inPixels = tabs;
+    for (QTextOption::Tab& tab : inPixels)
+        tab.position *= PixelsPerPoint;
+    format.setTabPositions(inPixels);
+}
+
+int numbering(QTextListFormat::Style style)
+{
     switch (style) {
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
@@ -210,7 +267,8 @@ int numbering(QTextListFormat::Style style) {
     }
 }
 
-QTextListFormat::Style listStyle(int numbering) {
+QTextListFormat::Style listStyle(int numbering)
+{
     switch (numbering) {
     case NumberingArabic:
         return QTextListFormat::ListDecimal;
@@ -227,48 +285,58 @@ QTextListFormat::Style listStyle(int numbering) {
     }
 }
 
-int alignment(const QTextCursor& cursor) {
+int alignment(const QTextCursor& cursor)
+{
     return alignment(cursor.blockFormat());
 }
 
-void setAlignment(QTextCursor& cursor, int value) {
+void setAlignment(QTextCursor& cursor, int value)
+{
     forEachSelectedBlock(cursor, [value](QTextBlock, QTextBlockFormat& format) { setAlignment(format, value); });
 }
 
-int lineSpacing(const QTextCursor& cursor) {
+int lineSpacing(const QTextCursor& cursor)
+{
     return lineSpacing(cursor.blockFormat());
 }
 
-void setLineSpacing(QTextCursor& cursor, int rule) {
+void setLineSpacing(QTextCursor& cursor, int rule)
+{
     forEachSelectedBlock(cursor, [rule](QTextBlock, QTextBlockFormat& format) { setLineSpacing(format, rule); });
 }
 
-qreal firstIndent(const QTextCursor& cursor) {
+qreal firstIndent(const QTextCursor& cursor)
+{
     return firstIndent(cursor.blockFormat());
 }
 
-void setFirstIndent(QTextCursor& cursor, qreal points) {
+void setFirstIndent(QTextCursor& cursor, qreal points)
+{
     forEachSelectedBlock(cursor, [points](QTextBlock block, QTextBlockFormat& format) {
         setIndents(format, points, leftIndent(format), inList(block));
     });
 }
 
-qreal leftIndent(const QTextCursor& cursor) {
+qreal leftIndent(const QTextCursor& cursor)
+{
     return leftIndent(cursor.blockFormat());
 }
 
-void setLeftIndent(QTextCursor& cursor, qreal points) {
+void setLeftIndent(QTextCursor& cursor, qreal points)
+{
     forEachSelectedBlock(cursor, [points](QTextBlock block, QTextBlockFormat& format) {
         setIndents(format, firstIndent(format), points, inList(block));
     });
 }
 
-int numbering(const QTextCursor& cursor) {
+int numbering(const QTextCursor& cursor)
+{
     const QTextList* list = cursor.block().textList();
     return list ? numbering(list->format().style()) : NumberingNone;
 }
 
-void setNumbering(QTextCursor& cursor, int value) {
+void setNumbering(QTextCursor& cursor, int value)
+{
     QTextDocument* doc = cursor.document();
     if (!doc)
         return;

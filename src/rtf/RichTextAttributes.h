@@ -69,6 +69,15 @@ qreal firstIndent(const QTextBlockFormat& format);
 qreal leftIndent(const QTextBlockFormat& format);
 // `numbered` tells whether the block belongs to a list, whose marker takes the hanging space.
 void setIndents(QTextBlockFormat& format, qreal firstIndent, qreal leftIndent, bool numbered);
+// Space above and below the paragraph and its right indent, in points; zero leaves a value unset,
+// so a paragraph without them keeps the default format.
+qreal spaceBefore(const QTextBlockFormat& format);
+qreal spaceAfter(const QTextBlockFormat& format);
+qreal rightIndent(const QTextBlockFormat& format);
+void setParagraphSpacing(QTextBlockFormat& format, qreal before, qreal after, qreal right);
+// Tab stops, positions in points.
+QList<QTextOption::Tab> tabStops(const QTextBlockFormat& format);
+void setTabStops(QTextBlockFormat& format, const QList<QTextOption::Tab>& tabs);
 
 int numbering(QTextListFormat::Style style);
 QTextListFormat::Style listStyle(int numbering);

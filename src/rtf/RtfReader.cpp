@@ -29,6 +29,7 @@ using namespace RichText;
 
 // Deeper groups are skipped whole; real documents nest a few dozen levels at most.
 constexpr int MaxGroupDepth = 256;
+constexpr int MaxTabStops = 64;
 constexpr int MaxKeywordLength = 32;
 constexpr int MaxBulletRun = 16;
 constexpr int MaxNumberedRun = 1000;
@@ -60,7 +61,8 @@ struct CharState {
     bool strike = false;
     bool hidden = false; // \v: text that readers do not show, such as a field's code
 
-    bool operator<(const CharState& o) const {
+    bool operator<(const CharState& o) const
+    {
         return std::tie(font, halfPoints, colour, background, underline, vertical, bold, italic, strike) <
                std::tie(o.font, o.halfPoints, o.colour, o.background, o.underline, o.vertical, o.bold, o.italic,
                         o.strike);
@@ -73,6 +75,11 @@ struct ParaState {
     int firstTwips = 0;
     int spaceTwips = 0;
     bool spaceMultiple = false;
+    int beforeTwips = 0;          // \sb
+    int afterTwips = 0;           // \sa
+    int rightTwips = 0;           // \ri
+    QList<QTextOption::Tab> tabs; // \tx, positions in twips
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
     int oldNumbering = 0; // rich-edit \pn numbering, as a numbering code
     int listOverride = 0; // word-processor \ls
     int listLevel = 0;
@@ -106,7 +113,8 @@ struct PictureState {
     int scaleY = 100;
 };
 
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -116,11 +124,13 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isLetter(char c) {
+bool isLetter(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-int numberingFromLevelFormat(int nfc) {
+int numberingFromLevelFormat(int nfc)
+{
     switch (nfc) {
     case 0:
         return NumberingArabic;
@@ -141,7 +151,8 @@ int numberingFromLevelFormat(int nfc) {
     }
 }
 
-int codePageForCharset(int charset) {
+int codePageForCharset(int charset)
+{
     switch (charset) {
     case 77:
         return 10000;
@@ -176,7 +187,8 @@ int codePageForCharset(int charset) {
     }
 }
 
-QByteArray codecName(int codePage) {
+QByteArray codecName(int codePage)
+{
     switch (codePage) {
     case 437:
         return "IBM437";
@@ -264,6 +276,12 @@ enum class Kw {
     LineSpace,
     LineSpaceMultiple,
     ListLevelNumber,
+    SpaceBefore,
+    SpaceAfter,
+    RightIndent,
+    TabStop,
+    TabRight,
+    TabCentre,
     // text
     Symbol,
     Paragraph,
@@ -285,7 +303,8 @@ struct KeywordInfo {
 class KeywordTable {
 public:
     void insert(std::string_view word, KeywordInfo info) { m_map.emplace(word, info); }
-    KeywordInfo value(std::string_view word) const {
+    KeywordInfo value(std::string_view word) const
+    {
         const auto it = m_map.find(word);
         return it == m_map.end() ? KeywordInfo() : it->second;
     }
@@ -294,7 +313,8 @@ private:
     std::unordered_map<std::string_view, KeywordInfo> m_map;
 };
 
-const KeywordTable& keywords() {
+const KeywordTable& keywords()
+{
     static const KeywordTable table = [] {
         KeywordTable t;
         for (const char* w : {"stylesheet",
@@ -443,6 +463,13 @@ const KeywordTable& keywords() {
         t.insert("slmult", {Kw::LineSpaceMultiple});
         t.insert("ls", {Kw::ListOverrideNumber});
         t.insert("ilvl", {Kw::ListLevelNumber});
+        t.insert("sb", {Kw::SpaceBefore});
+        t.insert("sa", {Kw::SpaceAfter});
+        t.insert("ri", {Kw::RightIndent});
+        t.insert("tx", {Kw::TabStop});
+        t.insert("tb", {Kw::TabStop});
+        t.insert("tqr", {Kw::TabRight});
+        t.insert("tqc", {Kw::TabCentre});
 
         const std::pair<const char*, char16_t> symbols[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
@@ -472,7 +499,8 @@ public:
         : m_data(input.constData())
         , m_size(input.size())
         , m_doc(doc)
-        , m_cursor(doc) {}
+        , m_cursor(doc)
+    {}
 
     // Returns false when the input ended before the outermost group closed.
     bool run(qsizetype start);
@@ -549,7 +577,8 @@ private:
     bool m_previousWasOld = false;
 };
 
-bool Parser::run(qsizetype i) {
+bool Parser::run(qsizetype i)
+{
     m_stack.reserve(MaxGroupDepth + 1);
     while (i < m_size) {
         const char c = m_data[i];
@@ -663,13 +692,15 @@ bool Parser::run(qsizetype i) {
 }
 
 // Ends the last paragraph. A final \par has already ended it: rich edit writes one after every paragraph.
-void Parser::finish() {
+void Parser::finish()
+{
     if (!m_pendingParagraph)
         endParagraph();
     commitRun();
 }
 
-void Parser::openGroup() {
+void Parser::openGroup()
+{
     if (m_stack.empty()) {
         m_stack.emplace_back();
         return;
@@ -684,7 +715,8 @@ void Parser::openGroup() {
     m_stack.push_back(copy);
 }
 
-void Parser::closeGroup() {
+void Parser::closeGroup()
+{
     if (m_overflow > 0) {
         --m_overflow;
         return;
@@ -726,7 +758,8 @@ void Parser::closeGroup() {
 }
 
 // Starts the destination `kind` names in the current group. Returns false when the word starts none.
-bool Parser::destinationWord(Kw kind) {
+bool Parser::destinationWord(Kw kind)
+{
     GroupState& s = state();
     switch (kind) {
     case Kw::FontTable:
@@ -761,7 +794,8 @@ bool Parser::destinationWord(Kw kind) {
     }
 }
 
-void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
+void Parser::controlWord(const QByteArray& word, bool hasParam, int param)
+{
     if (m_overflow > 0)
         return;
     GroupState& s = state();
@@ -954,6 +988,28 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     case Kw::ListLevelNumber:
         p.listLevel = qBound(0, param, 8);
         return;
+    case Kw::SpaceBefore:
+        p.beforeTwips = qBound(0, param, 31680);
+        return;
+    case Kw::SpaceAfter:
+        p.afterTwips = qBound(0, param, 31680);
+        return;
+    case Kw::RightIndent:
+        p.rightTwips = qBound(-31680, param, 31680);
+        return;
+    case Kw::TabRight:
+        p.nextTabType = QTextOption::RightTab;
+        return;
+    case Kw::TabCentre:
+        p.nextTabType = QTextOption::CenterTab;
+        return;
+    case Kw::TabStop:
+        // Real documents set a few dozen at most; the bound keeps hostile input from growing
+        // every paragraph's format.
+        if (p.tabs.size() < MaxTabStops)
+            p.tabs.append(QTextOption::Tab(qBound(0, param, 31680), p.nextTabType));
+        p.nextTabType = QTextOption::LeftTab;
+        return;
 
     case Kw::Symbol:
         addChar(QChar(char16_t(info.value)));
@@ -994,7 +1050,8 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     m_formatDirty = true;
 }
 
-void Parser::controlSymbol(char c) {
+void Parser::controlSymbol(char c)
+{
     if (m_overflow > 0)
         return;
     GroupState& s = state();
@@ -1028,7 +1085,8 @@ void Parser::controlSymbol(char c) {
     }
 }
 
-QStringDecoder* Parser::decoderFor(int codePage) {
+QStringDecoder* Parser::decoderFor(int codePage)
+{
     auto it = m_decoders.find(codePage);
     if (it == m_decoders.end()) {
         // Each new name costs a codec lookup; hostile input could name millions.
@@ -1043,7 +1101,8 @@ QStringDecoder* Parser::decoderFor(int codePage) {
     return it->second.get();
 }
 
-void Parser::flushBytes() {
+void Parser::flushBytes()
+{
     if (m_bytes.isEmpty())
         return;
     if (skipping()) {
@@ -1091,7 +1150,8 @@ void Parser::flushBytes() {
     addText(text);
 }
 
-void Parser::addText(const QString& text) {
+void Parser::addText(const QString& text)
+{
     if (skipping())
         return;
     GroupState& s = state();
@@ -1133,7 +1193,8 @@ void Parser::addText(const QString& text) {
 }
 
 // Formats are cached by state: building and comparing them costs more than inserting the text they format.
-QTextCharFormat Parser::charFormat() const {
+QTextCharFormat Parser::charFormat() const
+{
     const CharState& ch = m_stack.back().ch;
     const auto cached = m_formats.find(ch);
     if (cached != m_formats.end())
@@ -1144,7 +1205,8 @@ QTextCharFormat Parser::charFormat() const {
     return format;
 }
 
-QTextCharFormat Parser::buildCharFormat(const CharState& ch) const {
+QTextCharFormat Parser::buildCharFormat(const CharState& ch) const
+{
     QTextCharFormat format;
     auto font = m_fonts.find(ch.font);
     if (font == m_fonts.end())
@@ -1166,7 +1228,8 @@ QTextCharFormat Parser::buildCharFormat(const CharState& ch) const {
 
 // Starts the paragraph that a paragraph mark left pending. After a paragraph with the default format the new one
 // is a separator in the pending run, so plain paragraphs cost one insertion per run rather than several each.
-void Parser::startPendingBlock() {
+void Parser::startPendingBlock()
+{
     if (!m_pendingParagraph)
         return;
     m_pendingParagraph = false;
@@ -1181,7 +1244,8 @@ void Parser::startPendingBlock() {
 }
 
 // Text from the input never carries what Qt would take for structure: paragraph, frame or object marks, controls.
-void Parser::appendBodyText(const QString& text) {
+void Parser::appendBodyText(const QString& text)
+{
     const auto structural = [](QChar c) {
         const char16_t u = c.unicode();
         return (u < 0x20 && u != u'\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
@@ -1197,7 +1261,8 @@ void Parser::appendBodyText(const QString& text) {
     }
 }
 
-void Parser::commitRun() {
+void Parser::commitRun()
+{
     if (m_run.isEmpty())
         return;
     m_cursor.insertText(m_run, m_runFormat);
@@ -1205,7 +1270,8 @@ void Parser::commitRun() {
     m_blockHasContent = true;
 }
 
-void Parser::updateRunFormat() {
+void Parser::updateRunFormat()
+{
     if (!m_formatDirty)
         return;
     const QTextCharFormat format = charFormat();
@@ -1216,7 +1282,8 @@ void Parser::updateRunFormat() {
     m_formatDirty = false;
 }
 
-void Parser::endParagraph() {
+void Parser::endParagraph()
+{
     updateRunFormat();
     startPendingBlock();
     if (paragraphIsPlain()) {
@@ -1229,14 +1296,17 @@ void Parser::endParagraph() {
     m_pendingParagraph = true;
 }
 
-bool Parser::paragraphIsPlain() const {
+bool Parser::paragraphIsPlain() const
+{
     const ParaState& p = m_stack.back().para;
     return p.alignment == 0 && p.leftTwips == 0 && p.firstTwips == 0 && !(p.spaceMultiple && p.spaceTwips > 0) &&
-           p.listOverride <= 0 && p.oldNumbering == NumberingNone;
+           p.beforeTwips == 0 && p.afterTwips == 0 && p.rightTwips == 0 && p.tabs.isEmpty() && p.listOverride <= 0 &&
+           p.oldNumbering == NumberingNone;
 }
 
 // Gives the cursor's block the paragraph attributes in force now, including its place in a list.
-void Parser::finishBlock() {
+void Parser::finishBlock()
+{
     const ParaState& p = state().para;
     QTextBlockFormat format;
     switch (p.alignment) {
@@ -1254,6 +1324,13 @@ void Parser::finishBlock() {
     }
     if (p.spaceMultiple && p.spaceTwips > 0)
         setLineSpacing(format, p.spaceTwips >= 420 ? SpacingDouble : p.spaceTwips >= 300 ? SpacingOneAndHalf : 0);
+    setParagraphSpacing(format, p.beforeTwips / 20.0, p.afterTwips / 20.0, p.rightTwips / 20.0);
+    if (!p.tabs.isEmpty()) {
+        QList<QTextOption::Tab> tabs = p.tabs;
+        for (QTextOption::Tab& tab : tabs)
+            tab.position = tab.position / 20.0;
+        setTabStops(format, tabs);
+    }
 
     int number = NumberingNone;
     bool wordList = false;
@@ -1321,7 +1398,8 @@ void Parser::finishBlock() {
     m_previousWasOld = !wordList;
 }
 
-void Parser::insertPicture() {
+void Parser::insertPicture()
+{
     if (m_stack.empty() || m_overflow > 0 || m_stack.back().dest != Destination::Text)
         return;
     const bool png = m_picture.kind == PictureKind::Png && m_picture.data.startsWith("\x89PNG");
@@ -1359,7 +1437,8 @@ void Parser::insertPicture() {
 
 } // namespace
 
-bool RtfReader::read(const QByteArray& rtf, QTextDocument* doc) {
+bool RtfReader::read(const QByteArray& rtf, QTextDocument* doc)
+{
     m_error.clear();
     if (!doc) {
         m_error = QStringLiteral("No document to read into.");
@@ -1390,10 +1469,12 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* doc) {
     return true;
 }
 
-bool RtfReader::hasError() const {
+bool RtfReader::hasError() const
+{
     return !m_error.isEmpty();
 }
 
-QString RtfReader::errorString() const {
+QString RtfReader::errorString() const
+{
     return m_error;
 }

@@ -37,16 +37,23 @@ struct ParaState {
     int leftTwips = 0;
     int firstTwips = 0;
     int spacing = 0;
+    int beforeTwips = 0;
+    int afterTwips = 0;
+    int rightTwips = 0;
+    QList<QTextOption::Tab> tabs; // positions in twips
     const QTextList* list = nullptr;
     int numbering = 0;
 
-    bool operator==(const ParaState& o) const {
+    bool operator==(const ParaState& o) const
+    {
         return alignment == o.alignment && leftTwips == o.leftTwips && firstTwips == o.firstTwips &&
-               spacing == o.spacing && list == o.list && numbering == o.numbering;
+               spacing == o.spacing && beforeTwips == o.beforeTwips && afterTwips == o.afterTwips &&
+               rightTwips == o.rightTwips && tabs == o.tabs && list == o.list && numbering == o.numbering;
     }
 };
 
-const char* underlineWord(int type) {
+const char* underlineWord(int type)
+{
     switch (type) {
     case UnderlineSingle:
         return "\\ul";
@@ -73,7 +80,8 @@ const char* underlineWord(int type) {
     }
 }
 
-const char* numberingWord(int numbering) {
+const char* numberingWord(int numbering)
+{
     switch (numbering) {
     case NumberingLowerLetters:
         return "\\pnlcltr";
@@ -91,7 +99,8 @@ const char* numberingWord(int numbering) {
 class Writer {
 public:
     explicit Writer(const QTextDocument& doc)
-        : m_doc(doc) {}
+        : m_doc(doc)
+    {}
 
     QByteArray write();
 
@@ -110,6 +119,7 @@ private:
     void text(QStringView text);
     void writeRun(const RunState& run);
     void writeParagraph(const QTextBlock& block, const ParaState& para, bool changed);
+    void writeSpacingAndTabs(const ParaState& para);
     void writeImage(const QTextImageFormat& format);
 
     const QTextDocument& m_doc;
@@ -127,7 +137,8 @@ private:
     QHash<int, RunState> m_runs; // by format index: a document has few distinct formats
 };
 
-int Writer::fontIndex(const QString& family) {
+int Writer::fontIndex(const QString& family)
+{
     const auto it = m_fontIndex.constFind(family);
     if (it != m_fontIndex.cend())
         return it.value();
@@ -136,7 +147,8 @@ int Writer::fontIndex(const QString& family) {
     return int(m_fonts.size() - 1);
 }
 
-int Writer::colourIndex(const QColor& colour) {
+int Writer::colourIndex(const QColor& colour)
+{
     const QRgb rgb = colour.rgb() & 0xFFFFFF;
     const auto it = m_colourIndex.constFind(rgb);
     if (it != m_colourIndex.cend())
@@ -146,7 +158,8 @@ int Writer::colourIndex(const QColor& colour) {
     return int(m_colours.size());
 }
 
-QString Writer::familyOf(const QTextCharFormat& format) const {
+QString Writer::familyOf(const QTextCharFormat& format) const
+{
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
         return families.first();
@@ -154,7 +167,8 @@ QString Writer::familyOf(const QTextCharFormat& format) const {
     return family.isEmpty() ? m_defaultFamily : family;
 }
 
-RunState Writer::runOf(const QTextCharFormat& format) {
+RunState Writer::runOf(const QTextCharFormat& format)
+{
     RunState run;
     run.font = fontIndex(familyOf(format));
     qreal points = format.fontPointSize();
@@ -176,14 +190,16 @@ RunState Writer::runOf(const QTextCharFormat& format) {
     return run;
 }
 
-const RunState& Writer::runOf(const QTextFragment& fragment) {
+const RunState& Writer::runOf(const QTextFragment& fragment)
+{
     auto it = m_runs.find(fragment.charFormatIndex());
     if (it == m_runs.end())
         it = m_runs.insert(fragment.charFormatIndex(), runOf(fragment.charFormat()));
     return it.value();
 }
 
-ParaState Writer::paraOf(const QTextBlock& block) const {
+ParaState Writer::paraOf(const QTextBlock& block) const
+{
     const QTextBlockFormat format = block.blockFormat();
     ParaState para;
     if (format.alignment() & Qt::AlignJustify)
@@ -195,6 +211,12 @@ ParaState Writer::paraOf(const QTextBlock& block) const {
     para.leftTwips = qRound((first + left) * 20);
     para.firstTwips = qRound(-left * 20);
     para.spacing = lineSpacing(format);
+    para.beforeTwips = qRound(spaceBefore(format) * 20);
+    para.afterTwips = qRound(spaceAfter(format) * 20);
+    para.rightTwips = qRound(rightIndent(format) * 20);
+    para.tabs = tabStops(format);
+    for (QTextOption::Tab& tab : para.tabs)
+        tab.position = qRound(tab.position * 20);
     para.list = block.textList();
     para.numbering = para.list ? numbering(para.list->format().style()) : NumberingNone;
     if (para.numbering == NumberingNone)
@@ -203,7 +225,8 @@ ParaState Writer::paraOf(const QTextBlock& block) const {
 }
 
 // Fonts and colours are numbered in the order they first appear, the document's default font being font 0.
-void Writer::useDefaultFont() {
+void Writer::useDefaultFont()
+{
     const QFont font = m_doc.defaultFont();
     m_defaultFamily = font.family();
     if (font.pointSizeF() > 0)
@@ -213,18 +236,21 @@ void Writer::useDefaultFont() {
     fontIndex(m_defaultFamily);
 }
 
-void Writer::word(const char* text) {
+void Writer::word(const char* text)
+{
     m_out.append(text);
     m_needSpace = true;
 }
 
-void Writer::word(const char* text, int value) {
+void Writer::word(const char* text, int value)
+{
     m_out.append(text);
     m_out.append(QByteArray::number(value));
     m_needSpace = true;
 }
 
-void Writer::text(QStringView text) {
+void Writer::text(QStringView text)
+{
     static const char hex[] = "0123456789abcdef";
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -283,7 +309,8 @@ void Writer::text(QStringView text) {
     }
 }
 
-void Writer::writeRun(const RunState& run) {
+void Writer::writeRun(const RunState& run)
+{
     if (run.colour != m_run.colour)
         word("\\cf", run.colour);
     if (run.background != m_run.background)
@@ -307,7 +334,8 @@ void Writer::writeRun(const RunState& run) {
     m_run = run;
 }
 
-void Writer::writeParagraph(const QTextBlock& block, const ParaState& para, bool changed) {
+void Writer::writeParagraph(const QTextBlock& block, const ParaState& para, bool changed)
+{
     if (changed) {
         word("\\pard");
     }
@@ -347,10 +375,29 @@ void Writer::writeParagraph(const QTextBlock& block, const ParaState& para, bool
             word("\\sl360\\slmult1");
         else if (para.spacing == SpacingDouble)
             word("\\sl480\\slmult1");
+        writeSpacingAndTabs(para);
     }
 }
 
-void Writer::writeImage(const QTextImageFormat& format) {
+void Writer::writeSpacingAndTabs(const ParaState& para)
+{
+    if (para.beforeTwips != 0)
+        word("\\sb", para.beforeTwips);
+    if (para.afterTwips != 0)
+        word("\\sa", para.afterTwips);
+    if (para.rightTwips != 0)
+        word("\\ri", para.rightTwips);
+    for (const QTextOption::Tab& tab : para.tabs) {
+        if (tab.type == QTextOption::RightTab)
+            word("\\tqr");
+        else if (tab.type == QTextOption::CenterTab)
+            word("\\tqc");
+        word("\\tx", int(tab.position));
+    }
+}
+
+void Writer::writeImage(const QTextImageFormat& format)
+{
     const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
     QByteArray data;
     const char* kind = "\\pngblip";
@@ -397,7 +444,8 @@ void Writer::writeImage(const QTextImageFormat& format) {
 
 // Fonts and colours are numbered in the order they first appear, the document's default font being font 0. The
 // body is written first so that one pass over the document finds them all.
-QByteArray Writer::header() {
+QByteArray Writer::header()
+{
     QByteArray body;
     body.swap(m_out);
     m_out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
@@ -424,7 +472,8 @@ QByteArray Writer::header() {
     return body;
 }
 
-QByteArray Writer::write() {
+QByteArray Writer::write()
+{
     useDefaultFont();
     m_out.reserve(m_doc.characterCount() + 1024);
     ParaState previous;
@@ -463,6 +512,7 @@ QByteArray Writer::write() {
 
 } // namespace
 
-QByteArray RtfWriter::write(const QTextDocument& doc) {
+QByteArray RtfWriter::write(const QTextDocument& doc)
+{
     return Writer(doc).write();
 }

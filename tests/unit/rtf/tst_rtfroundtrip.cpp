@@ -31,6 +31,7 @@ private slots:
     void writtenForm();
     void characterAttributes();
     void paragraphAttributes();
+    void spacingAndTabStops();
     void image();
 };
 
@@ -216,6 +217,32 @@ void TestRtfRoundTrip::paragraphAttributes() {
     QCOMPARE(seventh.textList(), target.findBlockByNumber(6).textList());
     QCOMPARE(seventh.textList()->itemNumber(seventh), 1);
     QVERIFY(target.findBlockByNumber(8).textList() != seventh.textList());
+}
+
+// Word processors space paragraphs and set tab stops on nearly every paragraph; both must show when
+// such a file is imported and survive the note's next save. \pard ends them.
+void TestRtfRoundTrip::spacingAndTabStops() {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0"
+                           "\\pard\\sb240\\sa120\\ri360\\tx720\\tqr\\tx4320\\tqc\\tx2880 Name\\tab Price\\par"
+                           "\\pard plain\\par}";
+    QTextDocument read;
+    QVERIFY(RtfReader().read(rtf, &read));
+    QTextDocument saved;
+    roundTrip(read, &saved);
+    for (const QTextDocument* doc : {&read, &saved}) {
+        const QTextBlockFormat spaced = doc->begin().blockFormat();
+        QCOMPARE(spaceBefore(spaced), 12.0);
+        QCOMPARE(spaceAfter(spaced), 6.0);
+        QCOMPARE(rightIndent(spaced), 18.0);
+        const QList<QTextOption::Tab> expected{QTextOption::Tab(36, QTextOption::LeftTab),
+                                               QTextOption::Tab(216, QTextOption::RightTab),
+                                               QTextOption::Tab(144, QTextOption::CenterTab)};
+        QCOMPARE(tabStops(spaced), expected);
+        QCOMPARE(doc->begin().text(), QStringLiteral("Name\tPrice"));
+        const QTextBlockFormat plain = doc->begin().next().blockFormat();
+        QCOMPARE(spaceBefore(plain) + spaceAfter(plain) + rightIndent(plain), 0.0);
+        QVERIFY(tabStops(plain).isEmpty());
+    }
 }
 
 void TestRtfRoundTrip::image() {
