@@ -122,6 +122,8 @@ void NoteCommands::quickSaveCurrent()
 
 void NoteCommands::importFile()
 {
+    // Holds alarms back until the user has agreed to what an imported alarm may start.
+    OpenDialogCount::Guard dialogOpen;
     const QString path = m_context.prompter.openFileName(
         QStringLiteral("Select a Plim Note or text file to open"), dialogStartDirectory(),
         kFileFilters + QStringList{QStringLiteral("All files (*.*)|*")}, 2);
@@ -138,12 +140,14 @@ void NoteCommands::importFile()
                                    QStringLiteral("Could not read this file as a note:\r\n") + path);
         return;
     }
+    // The note's file name points into the store before anything can save it, so that no save
+    // ever treats the imported file as the note's own.
+    m_context.files.NewNoteFileName(slot);
     confirmImportedProgram(*note);
     note->showNote();
     note->raise();
     note->activateWindow();
     note->setDirty(true);
-    m_context.files.NewNoteFileName(slot);
 }
 
 void NoteCommands::exportCurrent()

@@ -70,7 +70,7 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
     record.Fname = target;
     note->setDirty(false);
     // Only when the old file could not take the new name does it still exist beside the new one.
-    if (!previous.isEmpty() && previous != target && QFile::exists(previous))
+    if (previous != target && m_store.holds(previous) && QFile::exists(previous))
         QFile::remove(previous);
     return true;
 }
@@ -78,10 +78,10 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
 // Every store save gives the note a new file name. Moving the old file to that name first and
 // then replacing it whole means a crash at any instant leaves the note in exactly one file, with
 // either its old text or its new one: never two files that would load as two notes.
-void NoteFiles::carryFileTo(NoteRecord& record, const QString& target)
+void NoteFiles::carryFileTo(NoteRecord& record, const QString& target) const
 {
     const QString previous = record.Fname;
-    if (previous.isEmpty() || previous == target || !QFileInfo::exists(previous))
+    if (previous == target || !m_store.holds(previous) || !QFileInfo::exists(previous))
         return;
     if (SafeFile::moveAtomically(previous, target))
         record.Fname = target;

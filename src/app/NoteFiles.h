@@ -30,7 +30,7 @@ public:
 
 private:
     QString freshFileName(int slot) const;
-    static void carryFileTo(NoteRecord& record, const QString& target);
+    void carryFileTo(NoteRecord& record, const QString& target) const;
 
     NoteTable& m_notes;
     const NotebookStore& m_store;

@@ -1027,6 +1027,9 @@ void TNL::autosave()
 {
     if (m_loading || m_closing)
         return;
+    // Over a dialog of the program's own (a question before quitting, say) a second message would
+    // only stack up; such failures are tried and reported again a little later.
+    const bool dialogShowing = QApplication::activeModalWidget() != nullptr;
     QStringList newlyFailed;
     m_notes.forEach([&](int slot, Anote* note) {
         if (!note->Dirty())
@@ -1035,24 +1038,32 @@ void TNL::autosave()
         if (m_files.saveIntoStore(slot, &error)) {
             m_saveFailureReported.remove(slot);
         } else if (!m_saveFailureReported.contains(slot)) {
-            m_saveFailureReported.insert(slot);
+            if (!dialogShowing)
+                m_saveFailureReported.insert(slot);
             newlyFailed.append(NoteFileNames::lineTextForTitle(note->MyTitle()) + QStringLiteral(": ") + error);
         }
     });
-    if (!newlyFailed.isEmpty()) {
-        m_services.prompter->message(
-            QStringLiteral("Notes not saved"),
-            QStringLiteral("These notes could not be saved:\r\n\r\n") + newlyFailed.join(QStringLiteral("\r\n")) +
-                QStringLiteral("\r\n\r\nTheir changes are kept and saving is tried again at every change."));
+    if (newlyFailed.isEmpty())
+        return;
+    if (dialogShowing) {
+        m_autosave->start();
+        return;
     }
+    m_services.prompter->message(
+        QStringLiteral("Notes not saved"),
+        QStringLiteral("These notes could not be saved:\r\n\r\n") + newlyFailed.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\n\r\nTheir changes are kept and saving is tried again at every change."));
 }
 
 void TNL::saveChangesSoon()
 {
-    // Queued, so that a save never runs in the middle of the command that hid the note.
+    // Queued, so that a save never runs in the middle of the command that hid the note. When one
+    // of the program's dialogs took the focus, the save after the quiet time covers the change.
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (m_loading || m_closing || QApplication::activeModalWidget())
+                return;
             m_autosave->stop();
             autosave();
         },
@@ -1334,7 +1345,12 @@ bool TNL::askPassword(TPlimNoteForm* note)
         if (!note->PlimOn())
             note->togglePlim();
     });
-    connect(&screen, &TPwdScreen::saveNoteRequested, this, [this, note] { m_files.saveIntoStore(note->MyNum()); });
+    // A change of protection must reach the disk: marked as a change, it is saved now, and a
+    // failure is reported and retried like any other.
+    connect(&screen, &TPwdScreen::saveNoteRequested, this, [this, note] {
+        note->setDirty(true);
+        autosave();
+    });
     screen.exec();
     return screen.succeeded();
 }

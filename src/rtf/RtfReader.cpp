@@ -1329,6 +1329,10 @@ void Parser::finishBlock()
         QList<QTextOption::Tab> tabs = p.tabs;
         for (QTextOption::Tab& tab : tabs)
             tab.position = tab.position / 20.0;
+        // Qt takes the first stop in list order past the text, so the stops must be in position
+        // order whatever order the file gave them in.
+        std::stable_sort(tabs.begin(), tabs.end(),
+                         [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
         setTabStops(format, tabs);
     }
 

@@ -95,6 +95,14 @@ NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, cons
     return QDir().rename(oldDirectory, bookDirectory(newName)) ? BookResult::Done : BookResult::Failed;
 }
 
+bool NotebookStore::holds(const QString& path) const
+{
+    if (path.isEmpty())
+        return false;
+    const QString root = QDir::cleanPath(QFileInfo(rootPath()).absoluteFilePath()) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
 bool NotebookStore::removeBook(const QString& name) const
 {
     return QDir(rootPath()).rmdir(name);

@@ -16,6 +16,8 @@ public:
     QString programDirectory() const { return m_programDirectory; }
     QString rootPath() const;
     QString bookDirectory(const QString& book) const;
+    // Whether `path` names a file inside the store; a save never moves or removes any other file.
+    bool holds(const QString& path) const;
 
     bool ensureRoot() const;
     // Book directory names in the order the file system lists them.

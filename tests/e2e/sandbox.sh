@@ -3,7 +3,16 @@
 # Scripts that read note files set `tool` to plimnotes-tool first.
 
 work=$(mktemp -d)
-trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() {
+    local job
+    for job in $(jobs -p); do
+        # What a job started itself, such as the program under strace, goes first.
+        pkill -KILL -P "$job" 2>/dev/null || true
+        kill -KILL "$job" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM

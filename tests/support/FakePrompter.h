@@ -5,6 +5,8 @@
 #include <QQueue>
 #include <QVariant>
 
+#include <functional>
+
 // A Prompter that answers from a queue the test fills and records every caption and text shown.
 // An empty queue answers No / cancel / nothing.
 class FakePrompter final : public Prompter {
@@ -18,6 +20,8 @@ public:
     QList<Shown> shown;
     QQueue<QVariant> answers;
     int beeps = 0;
+    // Runs while a question is open, for what the rest of the program may do meanwhile.
+    std::function<void()> whileAsking;
 
     void message(const QString& caption, const QString& text) override
     {
@@ -26,6 +30,8 @@ public:
     bool question(const QString& caption, const QString& text) override
     {
         record(QStringLiteral("question"), caption, text);
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? false : answers.dequeue().toBool();
     }
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString&) override

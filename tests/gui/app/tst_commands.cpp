@@ -1,15 +1,21 @@
+#include "alarm/OpenDialogCount.h"
 #include "app/NoteTreeWidget.h"
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
 #include "store/NoteFileIO.h"
 #include "support/NoteListFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -303,10 +309,24 @@ private slots:
         const QString path = fixture.home.filePath(QStringLiteral("gift.PN2"));
         QVERIFY(NoteFileIO::save(path, record, body));
 
+        // While the user reads the question, the alarm is held and a save leaves the imported
+        // file where it is.
         fixture.prompter.answers.enqueue(path);
         fixture.prompter.answers.enqueue(false);
+        const QByteArray original = readAll(path);
+        bool heldWhileAsking = false;
+        fixture.prompter.whileAsking = [&] {
+            heldWhileAsking = OpenDialogCount::program().anyOpen();
+            noteList.Notes().at(2)->setDirty(true);
+            noteList.autosave();
+        };
         noteList.tvmOpenNewClick();
+        fixture.prompter.whileAsking = nullptr;
+        QVERIFY(heldWhileAsking);
+        QCOMPARE(readAll(path), original);
         Anote* refused = noteList.Notes().at(2);
+        QVERIFY(refused->record().Fname.startsWith(fixture.bookPath(QStringLiteral("Some notes"))));
+        QVERIFY(QFile::exists(refused->record().Fname));
         QVERIFY(fixture.prompter.lastText().contains(QStringLiteral("/tmp/evil.sh")));
         QVERIFY(refused->record().alarm.AlEXEfile.isEmpty());
         QVERIFY(!refused->record().alarm.AlEXEonly);
@@ -315,6 +335,36 @@ private slots:
         fixture.prompter.answers.enqueue(true);
         noteList.tvmOpenNewClick();
         QCOMPARE(noteList.Notes().at(3)->record().alarm.AlEXEfile, QStringLiteral("/tmp/evil.sh"));
+    }
+
+    // Protecting a note saves it at once. A plimmed note has no other change to mark it, so a save
+    // that fails must still leave it marked, to be tried again and not lost at exit.
+    void protectingANoteThatCannotBeSavedKeepsItChanged()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->togglePlim();
+        noteList.autosave();
+        QVERIFY(!note->Dirty());
+        QVERIFY(QDir(fixture.bookPath(QStringLiteral("Some notes"))).removeRecursively());
+
+        QTimer::singleShot(0, [] {
+            QWidget* window = QApplication::activeModalWidget();
+            QVERIFY(window);
+            QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("NewPwd1")), QStringLiteral("abc"));
+            QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("NewPwd2")), QStringLiteral("abc"));
+            QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("SaveBut")), Qt::LeftButton);
+        });
+        noteList.mnuPasswordClick();
+        QVERIFY(note->PwdOn());
+        QVERIFY(note->Dirty());
+        QVERIFY(noteList.autosaveTimer()->isActive());
+
+        QVERIFY(QDir().mkpath(fixture.bookPath(QStringLiteral("Some notes"))));
+        noteList.autosave();
+        QVERIFY(!note->Dirty());
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 1);
     }
 
     void doubleClickHidesOrPlims()

@@ -234,9 +234,10 @@ void TestRtfRoundTrip::spacingAndTabStops() {
         QCOMPARE(spaceBefore(spaced), 12.0);
         QCOMPARE(spaceAfter(spaced), 6.0);
         QCOMPARE(rightIndent(spaced), 18.0);
+        // In position order, as Qt needs them, though the file lists them otherwise.
         const QList<QTextOption::Tab> expected{QTextOption::Tab(36, QTextOption::LeftTab),
-                                               QTextOption::Tab(216, QTextOption::RightTab),
-                                               QTextOption::Tab(144, QTextOption::CenterTab)};
+                                               QTextOption::Tab(144, QTextOption::CenterTab),
+                                               QTextOption::Tab(216, QTextOption::RightTab)};
         QCOMPARE(tabStops(spaced), expected);
         QCOMPARE(doc->begin().text(), QStringLiteral("Name\tPrice"));
         const QTextBlockFormat plain = doc->begin().next().blockFormat();
