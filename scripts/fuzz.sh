@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
-all=(rtf_reader_fuzz notefile_trailer_fuzz customcolors_fuzz mailtolist_fuzz pneutil_fuzz smtpreply_fuzz)
+all=(rtf_reader_fuzz notefile_trailer_fuzz customcolors_fuzz mailtolist_fuzz pneutil_fuzz smtpreply_fuzz wmf_fuzz)
 targets=("${@:-${all[@]}}")
 build=build-fuzz
 

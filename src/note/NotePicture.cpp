@@ -1,5 +1,6 @@
 #include "note/NotePicture.h"
 
+#include "note/WmfPicture.h"
 #include "store/NotebookStore.h"
 
 #include <QFile>
@@ -92,6 +93,8 @@ Loaded load(const QString& path)
         loaded.image = QImage::fromData(bytes, "BMP");
     else if (has(".ICO"))
         loaded.image = QImage::fromData(bytes, "ICO");
+    else if (has(".WMF"))
+        loaded.image = WmfPicture::render(bytes);
     return loaded;
 }
 

@@ -17,7 +17,7 @@ struct Loaded {
 };
 
 // Loads by the upper-cased extension: ".BMP", ".ICO", ".JPG"/".JPEG" (decoded by libjpeg),
-// ".WMF" (no decoder here: a recognised kind that shows nothing).
+// ".WMF" (drawn by our own metafile player).
 Loaded load(const QString& path);
 
 // JPEG through libjpeg; a null image for anything it cannot decode.

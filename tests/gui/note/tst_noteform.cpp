@@ -137,6 +137,13 @@ private slots:
         // JPEG is lossy: the picture's orange, not the note's yellow, shows through the editor.
         const QColor seen = shot.pixelColor(10, 30);
         QVERIFY2(qAbs(seen.red() - 200) < 6 && qAbs(seen.green() - 120) < 6, qPrintable(seen.name()));
+
+        // A metafile is drawn stretched over the whole note: its red rectangle fills the top left.
+        note.setIsTiled(false);
+        note.setMyTileBmpFile(QStringLiteral(PLIM_TEST_DATA_DIR "/wmf/shapes.wmf"));
+        QVERIFY(!note.picture().isNull());
+        const QColor red = note.grab().toImage().pixelColor(note.width() / 4, note.height() / 4);
+        QVERIFY2(red.red() > 200 && red.green() < 60 && red.blue() < 60, qPrintable(red.name()));
     }
 
     void titleShowsInThreePlaces()

@@ -1,0 +1,251 @@
+#include "note/WmfPicture.h"
+
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+// Metafile pictures: files LibreOffice wrote, records built here to pin one rule each, and damaged
+// or hostile files. Drawing text needs fonts, so this runs with a (headless) GUI.
+
+namespace {
+
+// Builds a metafile record by record, with or without the placeable header.
+class WmfBuilder {
+public:
+    WmfBuilder& record(quint16 function, const QList<qint16>& words, const QByteArray& tail = {})
+    {
+        QByteArray body;
+        for (const qint16 word : words)
+            appendWord(body, quint16(word));
+        body += tail;
+        if (body.size() % 2)
+            body += '\0';
+        appendLong(m_records, quint32(3 + body.size() / 2));
+        appendWord(m_records, function);
+        m_records += body;
+        return *this;
+    }
+    WmfBuilder& window(qint16 x, qint16 y, qint16 width, qint16 height)
+    {
+        record(0x020B, {y, x});
+        return record(0x020C, {height, width});
+    }
+    // COLORREF as two words: red and green, then blue and the unused byte.
+    static QList<qint16> color(int red, int green, int blue) { return {qint16(red | green << 8), qint16(blue)}; }
+    WmfBuilder& solidBrush(int red, int green, int blue)
+    {
+        return record(0x02FC, QList<qint16>{0} + color(red, green, blue) + QList<qint16>{0});
+    }
+    WmfBuilder& nullPen() { return record(0x02FA, QList<qint16>{5, 0, 0} + color(0, 0, 0)); }
+    WmfBuilder& select(qint16 index) { return record(0x012D, {index}); }
+    WmfBuilder& rectangle(qint16 left, qint16 top, qint16 right, qint16 bottom)
+    {
+        return record(0x041B, {bottom, right, top, left});
+    }
+
+    QByteArray file(quint16 objects = 16) const
+    {
+        QByteArray bytes;
+        appendWord(bytes, 1);
+        appendWord(bytes, 9);
+        appendWord(bytes, 0x0300);
+        appendLong(bytes, quint32(9 + m_records.size() / 2 + 3));
+        appendWord(bytes, objects);
+        appendLong(bytes, 0);
+        appendWord(bytes, 0);
+        bytes += m_records;
+        appendLong(bytes, 3);
+        appendWord(bytes, 0);
+        return bytes;
+    }
+    // With the placeable header: a box in logical units and how many of them make an inch.
+    QByteArray placeableFile(QRect box, quint16 unitsPerInch) const
+    {
+        QByteArray bytes;
+        appendLong(bytes, 0x9AC6CDD7);
+        appendWord(bytes, 0);
+        for (const int value : {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()})
+            appendWord(bytes, quint16(value));
+        appendWord(bytes, unitsPerInch);
+        appendLong(bytes, 0);
+        appendWord(bytes, 0);
+        return bytes + file();
+    }
+
+private:
+    static void appendWord(QByteArray& to, quint16 value)
+    {
+        char bytes[2];
+        qToLittleEndian(value, bytes);
+        to.append(bytes, 2);
+    }
+    static void appendLong(QByteArray& to, quint32 value)
+    {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        to.append(bytes, 4);
+    }
+    QByteArray m_records;
+};
+
+QByteArray readData(const QString& name)
+{
+    QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/wmf/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The colour at a point given as fractions of the picture's size, which survive small changes in
+// how a size is rounded.
+QColor colorAt(const QImage& image, qreal x, qreal y)
+{
+    return image.pixelColor(int(x * image.width()), int(y * image.height()));
+}
+
+bool near(const QColor& actual, const QColor& expected)
+{
+    return qAbs(actual.red() - expected.red()) < 40 && qAbs(actual.green() - expected.green()) < 40 &&
+           qAbs(actual.blue() - expected.blue()) < 40 && actual.alpha() > 200;
+}
+
+} // namespace
+
+class WmfPictureTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Made by LibreOffice Draw from the SVG files beside them.
+    void drawsFilesFromLibreOffice_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QColor>("color");
+        const QSize shapes(188, 108);
+        QTest::addRow("background") << QStringLiteral("shapes.wmf") << shapes << QPointF(0.5, 0.03)
+                                    << QColor(Qt::yellow);
+        QTest::addRow("rectangle") << QStringLiteral("shapes.wmf") << shapes << QPointF(0.25, 0.25) << QColor(Qt::red);
+        QTest::addRow("ellipse") << QStringLiteral("shapes.wmf") << shapes << QPointF(0.75, 0.33) << QColor(Qt::blue);
+        QTest::addRow("polygon") << QStringLiteral("shapes.wmf") << shapes << QPointF(0.3, 0.85) << QColor(0, 170, 0);
+        const QSize bitmap(150, 90);
+        QTest::addRow("bitmap, red square")
+            << QStringLiteral("bitmap.wmf") << bitmap << QPointF(0.1, 0.2) << QColor(Qt::red);
+        QTest::addRow("bitmap, blue square")
+            << QStringLiteral("bitmap.wmf") << bitmap << QPointF(0.22, 0.2) << QColor(Qt::blue);
+        QTest::addRow("beside the bitmap")
+            << QStringLiteral("bitmap.wmf") << bitmap << QPointF(0.95, 0.95) << QColor(Qt::white);
+    }
+    void drawsFilesFromLibreOffice()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QPointF, at);
+        QFETCH(QColor, color);
+        const QImage image = WmfPicture::render(readData(file));
+        QCOMPARE(image.size(), size);
+        const QColor actual = colorAt(image, at.x(), at.y());
+        QVERIFY2(near(actual, color), qPrintable(actual.name()));
+    }
+
+    void sizeComesFromThePlaceableBoxOrTheWindow()
+    {
+        WmfBuilder builder;
+        builder.window(0, 0, 2880, 1440)
+            .nullPen()
+            .solidBrush(255, 0, 0)
+            .select(0)
+            .select(1)
+            .rectangle(0, 0, 1440, 1440);
+        // Two inches by one at 1440 units an inch is 192 by 96 pixels; the left half is red.
+        const QImage placed = WmfPicture::render(builder.placeableFile(QRect(0, 0, 2880, 1440), 1440));
+        QCOMPARE(placed.size(), QSize(192, 96));
+        QVERIFY(near(colorAt(placed, 0.25, 0.5), Qt::red));
+        QCOMPARE(colorAt(placed, 0.75, 0.5).alpha(), 0);
+        // Without the box, one window unit is one pixel, scaled down to the largest side.
+        QCOMPARE(WmfPicture::render(builder.file()).size(), QSize(WmfPicture::maxSide, WmfPicture::maxSide / 2));
+    }
+
+    // Windows with the y axis pointing up are common in exported drawings.
+    void upwardWindowIsDrawnTheRightWayUp()
+    {
+        WmfBuilder builder;
+        builder.window(0, 100, 100, -100).nullPen().solidBrush(0, 0, 255).select(0).select(1).rectangle(0, 0, 100, 50);
+        const QImage image = WmfPicture::render(builder.file());
+        QCOMPARE(image.size(), QSize(100, 100));
+        QVERIFY(near(colorAt(image, 0.5, 0.75), Qt::blue));
+        QCOMPARE(colorAt(image, 0.5, 0.25).alpha(), 0);
+    }
+
+    // A new object takes the lowest free place in the table, so later indices depend on deletions.
+    void objectsReuseTheLowestFreePlace()
+    {
+        WmfBuilder builder;
+        builder.window(0, 0, 10, 10)
+            .nullPen()             // 0
+            .solidBrush(255, 0, 0) // 1
+            .record(0x01F0, {1})   // delete the red brush
+            .solidBrush(0, 255, 0) // takes place 1 again
+            .solidBrush(0, 0, 255) // 2
+            .select(0)
+            .select(1)
+            .rectangle(0, 0, 10, 10);
+        QVERIFY(near(colorAt(WmfPicture::render(builder.file()), 0.5, 0.5), Qt::green));
+    }
+
+    void refusesWhatIsNotAMetafile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("a PNG") << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::addRow("placeable key only") << QByteArray("\xD7\xCD\xC6\x9A", 4);
+        QTest::addRow("no window and no box") << WmfBuilder().rectangle(0, 0, 10, 10).file();
+    }
+    void refusesWhatIsNotAMetafile()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(WmfPicture::render(bytes).isNull());
+    }
+
+    // Damaged files draw what they can: cut anywhere, or with counts larger than their data.
+    void damagedFilesDrawWhatTheyCan()
+    {
+        const QByteArray whole = readData(QStringLiteral("bitmap.wmf"));
+        QVERIFY(!whole.isEmpty());
+        for (qsizetype length = 0; length < whole.size(); length += 7)
+            WmfPicture::render(whole.left(length));
+
+        WmfBuilder builder;
+        builder.window(0, 0, 10, 10)
+            .record(0x0324, {30000, 1, 1})     // a polygon of 30,000 points, one given
+            .record(0x0538, {2, 30000, 30000}) // polygons without their points
+            .record(0x0521, {30000})           // text longer than the record
+            .record(0x0F43, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, QByteArray("\x28\0\0\0\xFF\xFF\0\0", 8))
+            .record(0x0127, {-50}) // restoring states never saved
+            .record(0x012D, {-1})  // selecting an object that is not there
+            .nullPen()
+            .select(0)
+            .solidBrush(255, 0, 0)
+            .select(1)
+            .rectangle(0, 0, 10, 10);
+        QVERIFY(near(colorAt(WmfPicture::render(builder.file()), 0.5, 0.5), Qt::red));
+    }
+
+    // A file may ask for far more drawing than it is worth: after a hundred times the picture's
+    // own area, further drawing is skipped, so no file can keep the note busy for long.
+    void drawingStopsAtABound()
+    {
+        WmfBuilder builder;
+        builder.window(0, 0, 100, 100).nullPen().select(0).solidBrush(255, 0, 0).select(1);
+        for (int i = 0; i < 99; ++i)
+            builder.rectangle(0, 0, 100, 100);
+        builder.solidBrush(0, 0, 255).select(2).rectangle(0, 0, 100, 50);
+        QVERIFY(near(colorAt(WmfPicture::render(builder.file()), 0.5, 0.25), Qt::blue));
+        for (int i = 0; i < 5; ++i)
+            builder.rectangle(0, 0, 100, 100);
+        builder.solidBrush(0, 255, 0).select(3).rectangle(0, 0, 100, 100);
+        const QImage spent = WmfPicture::render(builder.file());
+        QVERIFY(near(colorAt(spent, 0.5, 0.25), Qt::blue));
+        QVERIFY(near(colorAt(spent, 0.5, 0.75), Qt::red));
+    }
+};
+
+QTEST_MAIN(WmfPictureTest)
+#include "tst_wmfpicture.moc"
