@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on)
-# into ./build-fuzz and runs each for a while, two at a time.
+# into ./build-fuzz and runs each for a while, two at a time (PLIM_FUZZ_PARALLEL to change).
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 #   SECONDS  how long each target runs (600 unless given)
@@ -16,6 +16,7 @@ shift || true
 all=(rtf_reader_fuzz notefile_trailer_fuzz customcolors_fuzz mailtolist_fuzz pneutil_fuzz smtpreply_fuzz wmf_fuzz)
 targets=("${@:-${all[@]}}")
 build=build-fuzz
+parallel=${PLIM_FUZZ_PARALLEL:-2}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" --parallel 2 --target "${targets[@]}"
@@ -33,8 +34,8 @@ run_one() {
 failed=()
 pending=("${targets[@]}")
 while [ ${#pending[@]} -gt 0 ]; do
-    batch=("${pending[@]:0:2}")
-    pending=("${pending[@]:2}")
+    batch=("${pending[@]:0:$parallel}")
+    pending=("${pending[@]:$parallel}")
     pids=()
     for target in "${batch[@]}"; do
         run_one "$target" &

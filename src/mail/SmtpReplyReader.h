@@ -34,6 +34,8 @@ private:
     Progress fail(const QString& why);
 
     QByteArray m_buffer;
+    qsizetype m_lineStart = 0; // where the line being read starts in m_buffer
+    qsizetype m_scanFrom = 0;  // how far m_buffer has been searched for its end
     QByteArray m_lastLine;
     QString m_code;
     QString m_text;
