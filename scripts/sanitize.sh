@@ -44,7 +44,7 @@ cd "$build_dir"
 # Sanitized code runs several times slower than a normal build: give each test more room.
 # The tests that run the program under strace go on their own: LeakSanitizer cannot work under
 # ptrace, so they run with AddressSanitizer and UndefinedBehaviorSanitizer but no leak check.
-traced='^package_installed_assets$'
+traced='^(package_installed_assets|e2e_kill_mid_save)$'
 status=0
 ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$traced" "$@" || status=$?
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure --timeout 900 -R "$traced" "$@" || status=$?

@@ -102,6 +102,26 @@ private slots:
                  name);
     }
 
+    // Saves move and remove only files of the store, never one a note was imported from.
+    void knowsWhichFilesItHolds_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("held");
+        QTest::addRow("note of a book") << QStringLiteral("NoteBooks/Work/a__1.PN2") << true;
+        QTest::addRow("doubled separator") << QStringLiteral("NoteBooks//Work/a__1.PN2") << true;
+        QTest::addRow("the root itself") << QStringLiteral("NoteBooks") << false;
+        QTest::addRow("a sibling with a longer name") << QStringLiteral("NoteBooksOld/Work/a.PN2") << false;
+        QTest::addRow("climbing out") << QStringLiteral("NoteBooks/Work/../../import.PN2") << false;
+        QTest::addRow("beside the store") << QStringLiteral("import.PN2") << false;
+    }
+    void knowsWhichFilesItHolds()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, held);
+        QCOMPARE(m_store->holds(m_dir->path() + u'/' + relative), held);
+        QVERIFY(!m_store->holds(QString()));
+    }
+
     void loadsByExtension()
     {
         const QString text = m_dir->filePath(QStringLiteral("list.txt"));
