@@ -29,6 +29,8 @@ constexpr qint64 MaxPoints = 4'000'000;
 constexpr qint64 MaxBitmapPixels = 64'000'000;
 constexpr qint64 MaxBitmapSidePixels = 16'000'000;
 constexpr int MaxRecords = 1'000'000;
+// Each text run may name a font of its own, and finding a font is slow next to drawing.
+constexpr int MaxTextRuns = 10'000;
 
 enum Function : quint16 {
     Eof = 0x0000,
@@ -510,6 +512,8 @@ private:
     // Text is drawn upright in device pixels, whichever way the window's axes point, as GDI does.
     void drawText(const QByteArray& bytes, QPointF at)
     {
+        if (++m_textRuns > MaxTextRuns)
+            return;
         QString text;
         text.reserve(bytes.size());
         for (const char byte : bytes)
@@ -581,6 +585,7 @@ private:
     qint64 m_areaBudget;
     qint64 m_pointBudget = MaxPoints;
     qint64 m_bitmapBudget = MaxBitmapPixels;
+    int m_textRuns = 0;
 };
 
 bool draws(quint16 function)
