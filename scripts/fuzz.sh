@@ -21,6 +21,9 @@ parallel=${PLIM_FUZZ_PARALLEL:-2}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" --parallel 2 --target "${targets[@]}"
 mkdir -p "$build/logs" "$build/findings"
+# Fonts are looked up through fontconfig, whose caches live until exit: only such libraries below
+# Qt are kept out of the leak report (see lsan.supp).
+export LSAN_OPTIONS=suppressions=$(realpath scripts/lsan.supp):print_suppressions=0
 
 run_one() {
     local target=$1 work=$build/corpus/$1

@@ -11,30 +11,8 @@ jobs=${PLIM_JOBS:-$(nproc)}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_SANITIZE=ON >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 
-# Leaks that belong to the system libraries under Qt (caches kept until exit, one-time
-# initialisation) rather than to this program. Only libraries below Qt are named: a rule
-# naming a Qt library would match nearly every stack and hide our own leaks.
-supp=$(realpath "$build_dir")/lsan.supp
-cat >"$supp" <<'SUPP'
-leak:libfontconfig.so
-leak:libfreetype.so
-leak:libdbus-1.so
-leak:libglib-2.0.so
-leak:libgobject-2.0.so
-leak:libgio-2.0.so
-leak:libX11.so
-leak:libxcb*.so
-leak:libxkbcommon*.so
-leak:libEGL*.so
-leak:libGLX*.so
-leak:libGL.so
-leak:libgallium*.so
-leak:swrast_dri.so
-leak:libpulse*.so
-leak:libasound.so
-leak:libgstreamer*.so
-leak:libicuuc.so
-SUPP
+# Leaks of the system libraries under Qt are listed, and only those, in lsan.supp.
+supp=$(realpath scripts/lsan.supp)
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
