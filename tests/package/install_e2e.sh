@@ -66,7 +66,13 @@ window=$(timeout 30 xdotool search --sync --name "^Plim Notes Active$" | head -n
     { cat "$work/run.log"; fail "the note list never appeared"; }
 program=$(xdotool getwindowpid "$window")
 
-# An installed program keeps its notes in the user's data directory, never beside the binary.
+# An installed program keeps its notes in the user's data directory, never beside the binary. The
+# store is made just after the note list first shows, which a slow (sanitized, traced) build may
+# not have reached yet.
+for _ in $(seq 1 100); do
+    [ -d "$XDG_DATA_HOME/plimnotes/NoteBooks" ] && break
+    sleep 0.1
+done
 [ -d "$XDG_DATA_HOME/plimnotes/NoteBooks" ] || fail "no NoteBooks in the user's data directory"
 
 if [ "$trace" = "--trace-assets" ]; then
