@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtEndian>
+#include <QtMath>
 
 #include <cmath>
 #include <set>
@@ -50,6 +51,9 @@ enum Function : quint16 {
     Ellipse = 0x0418,
     Rectangle = 0x041B,
     RoundRect = 0x061C,
+    Arc = 0x0817,
+    Pie = 0x081A,
+    Chord = 0x0830,
     PatBlt = 0x061D,
     Polygon = 0x0324,
     Polyline = 0x0325,
@@ -314,6 +318,11 @@ public:
             if (spend(p.rect(4), 4))
                 m_painter.drawRoundedRect(p.rect(4), std::abs(p.s16(2)) / 2.0, std::abs(p.s16(0)) / 2.0);
             break;
+        case Arc:
+        case Pie:
+        case Chord:
+            drawArc(function, p);
+            break;
         case PatBlt: {
             const QRectF area = QRectF(p.s16(10), p.s16(8), p.s16(6), p.s16(4)).normalized();
             const quint32 operation = p.u32(0);
@@ -469,6 +478,43 @@ private:
             m_state.font = *font;
     }
 
+    // The arc runs counter-clockwise from where the line from the centre towards the start point
+    // meets the ellipse to where the line towards the end point does; a pie joins its ends to the
+    // centre and a chord joins them to each other.
+    void drawArc(quint16 function, const Params& p)
+    {
+        const QRectF box = p.rect(8);
+        if (box.isEmpty() || !spend(box, 16))
+            return;
+        const QPointF centre = box.center();
+        const auto angleTowards = [&](QPointF point) {
+            // Qt places arc angles on the ellipse by its parameter, not by the direction seen from the
+            // centre, so the direction is scaled by the radii first.
+            const qreal dx = (point.x() - centre.x()) / (box.width() / 2);
+            const qreal dy = (centre.y() - point.y()) / (box.height() / 2);
+            return qRadiansToDegrees(std::atan2(dy, dx));
+        };
+        const qreal start = angleTowards(p.pointYX(4));
+        qreal span = angleTowards(p.pointYX(0)) - start;
+        while (span <= 0)
+            span += 360;
+        QPainterPath path;
+        if (function == Pie) {
+            path.moveTo(centre);
+            path.arcTo(box, start, span);
+            path.closeSubpath();
+        } else {
+            path.arcMoveTo(box, start);
+            path.arcTo(box, start, span);
+            if (function == Chord)
+                path.closeSubpath();
+        }
+        if (function == Arc)
+            m_painter.strokePath(path, m_painter.pen());
+        else
+            m_painter.drawPath(path);
+    }
+
     void drawPoly(quint16 function, const Params& p)
     {
         const qint16 count = p.s16(0);
@@ -595,6 +641,9 @@ bool draws(quint16 function)
     case Rectangle:
     case Ellipse:
     case RoundRect:
+    case Arc:
+    case Pie:
+    case Chord:
     case PatBlt:
     case Polygon:
     case Polyline:

@@ -174,6 +174,19 @@ private slots:
         QCOMPARE(colorAt(image, 0.5, 0.25).alpha(), 0);
     }
 
+    // Pies and arcs run counter-clockwise from the start radial to the end one.
+    void piesRunCounterClockwise()
+    {
+        WmfBuilder builder;
+        builder.window(0, 0, 100, 100).nullPen().select(0).solidBrush(255, 0, 0).select(1);
+        // From three o'clock to twelve: the upper right quarter.
+        builder.record(0x081A, {0, 50, 50, 100, 100, 100, 0, 0});
+        const QImage image = WmfPicture::render(builder.file());
+        QVERIFY(near(colorAt(image, 0.7, 0.3), Qt::red));
+        QCOMPARE(colorAt(image, 0.3, 0.3).alpha(), 0);
+        QCOMPARE(colorAt(image, 0.7, 0.7).alpha(), 0);
+    }
+
     // A new object takes the lowest free place in the table, so later indices depend on deletions.
     void objectsReuseTheLowestFreePlace()
     {
