@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSet>
 #include <QtEndian>
 #include <QtMath>
 
@@ -20,6 +21,8 @@ namespace WmfPicture {
 namespace {
 
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
+// The raster operation that leaves the destination as it is: such a blit draws nothing.
+constexpr quint32 DestinationOnly = 0x00AA0029;
 constexpr int PlaceableHeaderSize = 22;
 constexpr int MetaHeaderSize = 18;
 constexpr int MaxSavedStates = 64;
@@ -32,6 +35,9 @@ constexpr qint64 MaxBitmapSidePixels = 16'000'000;
 constexpr int MaxRecords = 1'000'000;
 // Each text run may name a font of its own, and finding a font is slow next to drawing.
 constexpr int MaxTextRuns = 10'000;
+constexpr qint64 MaxTextCharacters = 200'000;
+// Each new family and size loads a font face; beyond this many, text keeps to those already loaded.
+constexpr int MaxFontFaces = 64;
 
 enum Function : quint16 {
     Eof = 0x0000,
@@ -123,6 +129,7 @@ struct DcState {
     Qt::FillRule fillRule = Qt::OddEvenFill;
     quint16 textAlign = 0;
     bool smoothBitmaps = false;
+    QPen pen = QPen(Qt::black, 0); // in logical units, as selected
     QPointF position;
     FontObject font;
     QRectF window;
@@ -189,7 +196,7 @@ FontObject fontFrom(const Params& p)
 
 // A device-independent bitmap as a BMP file that QImage reads, or nothing when its header does
 // not fit its bytes or it would be too large.
-QImage imageFromDib(const QByteArray& dib)
+QImage imageFromDib(const QByteArray& dib, bool* bottomUp = nullptr)
 {
     const Params p(reinterpret_cast<const uchar*>(dib.constData()), dib.size());
     const quint32 headerSize = p.u32(0);
@@ -218,6 +225,8 @@ QImage imageFromDib(const QByteArray& dib)
     }
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 32 || width * height > MaxBitmapSidePixels)
         return {};
+    if (bottomUp)
+        *bottomUp = headerSize == 12 || qint32(p.u32(8)) > 0;
     const qint64 pixelsAt = headerSize + paletteBytes;
     if (pixelsAt > dib.size())
         return {};
@@ -246,7 +255,6 @@ public:
     {
         m_state.window = layout.window;
         applyWindow();
-        m_painter.setPen(QPen(Qt::black, 0));
         m_painter.setBrush(Qt::white);
     }
 
@@ -263,6 +271,8 @@ public:
             if (m_saved.size() < size_t(MaxSavedStates)) {
                 m_saved.push_back(m_state);
                 m_painter.save();
+            } else {
+                ++m_unkeptSaves;
             }
             break;
         case RestoreDc:
@@ -359,16 +369,19 @@ public:
             break;
         }
         case StretchDib:
-            drawDib(p, 22, QRectF(p.s16(20), p.s16(18), p.s16(16), p.s16(14)),
-                    QRectF(p.s16(12), p.s16(10), p.s16(8), p.s16(6)));
+            if (p.u32(0) != DestinationOnly)
+                drawDib(p, 22, QRectF(p.s16(20), p.s16(18), p.s16(16), p.s16(14)),
+                        QRectF(p.s16(12), p.s16(10), p.s16(8), p.s16(6)), true);
             break;
         case DibStretchBlt:
-            drawDib(p, 20, QRectF(p.s16(18), p.s16(16), p.s16(14), p.s16(12)),
-                    QRectF(p.s16(10), p.s16(8), p.s16(6), p.s16(4)));
+            if (p.u32(0) != DestinationOnly)
+                drawDib(p, 20, QRectF(p.s16(18), p.s16(16), p.s16(14), p.s16(12)),
+                        QRectF(p.s16(10), p.s16(8), p.s16(6), p.s16(4)));
             break;
         case DibBitBlt:
-            drawDib(p, 16, QRectF(p.s16(14), p.s16(12), p.s16(10), p.s16(8)),
-                    QRectF(p.s16(6), p.s16(4), p.s16(10), p.s16(8)));
+            if (p.u32(0) != DestinationOnly)
+                drawDib(p, 16, QRectF(p.s16(14), p.s16(12), p.s16(10), p.s16(8)),
+                        QRectF(p.s16(6), p.s16(4), p.s16(10), p.s16(8)));
             break;
         case SelectObject:
             select(p.u16(0));
@@ -411,9 +424,36 @@ private:
 
     // Charges a drawing's device area (and its points) to the file's budget; false once the budget
     // is spent, and the drawing is then skipped.
+    // Also gives the painter the selected pen as it is drawn on this picture, and charges its width.
     bool spend(const QRectF& logical, qint64 points)
     {
-        return spendOnDevice(m_painter.transform().mapRect(logical), points);
+        const qreal penWidth = preparePen();
+        const qreal half = penWidth / 2;
+        return spendOnDevice(m_painter.transform().mapRect(logical).adjusted(-half, -half, half, half), points);
+    }
+
+    // GDI draws a pen at least one pixel wide however small the window makes it, and no pen is
+    // wider than the picture is worth. Returns the pen's width in pixels.
+    qreal preparePen()
+    {
+        QPen pen = m_state.pen;
+        if (pen.style() == Qt::NoPen) {
+            m_painter.setPen(pen);
+            return 0;
+        }
+        const QTransform& toDevice = m_painter.transform();
+        const qreal scale = qMax(std::abs(toDevice.m11()), std::abs(toDevice.m22()));
+        const qreal diagonal = std::hypot(m_size.width(), m_size.height());
+        qreal pixels = pen.widthF() * scale;
+        if (pixels < 1) {
+            pen.setWidthF(0);
+            pixels = 1;
+        } else if (pixels > diagonal) {
+            pen.setWidthF(diagonal / scale);
+            pixels = diagonal;
+        }
+        m_painter.setPen(pen);
+        return pixels;
     }
 
     bool spendOnDevice(const QRectF& device, qint64 points)
@@ -432,11 +472,15 @@ private:
     }
 
     // GDI counts a negative level back from the newest saved state; a positive one names a state.
+    // States saved past the limit were not kept, but they still count.
     void restoreTo(qint16 level)
     {
         if (level == 0)
             return;
-        qint64 pops = level < 0 ? -qint64(level) : qint64(m_saved.size()) - level + 1;
+        const qint64 saved = qint64(m_saved.size()) + m_unkeptSaves;
+        qint64 pops = level < 0 ? -qint64(level) : saved - level + 1;
+        for (; pops > 0 && m_unkeptSaves > 0; --pops)
+            --m_unkeptSaves;
         while (pops-- > 0 && !m_saved.empty())
             restore();
     }
@@ -471,7 +515,7 @@ private:
             return;
         const GdiObject& object = m_objects[index];
         if (const QPen* pen = std::get_if<QPen>(&object))
-            m_painter.setPen(*pen);
+            m_state.pen = *pen;
         else if (const QBrush* brush = std::get_if<QBrush>(&object))
             m_painter.setBrush(*brush);
         else if (const FontObject* font = std::get_if<FontObject>(&object))
@@ -558,7 +602,8 @@ private:
     // Text is drawn upright in device pixels, whichever way the window's axes point, as GDI does.
     void drawText(const QByteArray& bytes, QPointF at)
     {
-        if (++m_textRuns > MaxTextRuns)
+        m_textCharacters += bytes.size();
+        if (++m_textRuns > MaxTextRuns || m_textCharacters > MaxTextCharacters)
             return;
         QString text;
         text.reserve(bytes.size());
@@ -573,6 +618,12 @@ private:
         if (pixels <= 0 || pixels > 4 * m_size.height())
             return;
         font.setPixelSize(pixels);
+        const QString face = font.family() + QLatin1Char('/') + QString::number(pixels);
+        if (!m_fontFaces.contains(face)) {
+            if (m_fontFaces.size() >= MaxFontFaces)
+                return;
+            m_fontFaces.insert(face);
+        }
         const QFontMetricsF metrics(font);
         const qreal width = metrics.horizontalAdvance(text);
         QRectF box(0, 0, width, metrics.height());
@@ -604,21 +655,36 @@ private:
             m_state.position = toDevice.inverted().map(origin + QPointF(width, 0));
     }
 
-    void drawDib(const Params& p, qint64 dibAt, const QRectF& target, const QRectF& source)
+    // A negative width or height on either side mirrors the bitmap. `sourceFromBottom`: the
+    // source rectangle counts rows from the bottom of a bottom-up bitmap, as StretchDIB does.
+    void drawDib(const Params& p, qint64 dibAt, QRectF target, QRectF source, bool sourceFromBottom = false)
     {
         if (p.size() <= dibAt || m_bitmapBudget <= 0)
             return;
-        const QImage image = imageFromDib(p.bytes(dibAt, p.size() - dibAt));
+        bool bottomUp = false;
+        QImage image = imageFromDib(p.bytes(dibAt, p.size() - dibAt), &bottomUp);
         if (image.isNull())
             return;
         m_bitmapBudget -= qint64(image.width()) * image.height();
-        if (!spend(target.normalized(), 4))
+        const bool mirrorX = (target.width() < 0) != (source.width() < 0);
+        const bool mirrorY = (target.height() < 0) != (source.height() < 0);
+        target = target.normalized();
+        source = source.normalized();
+        if (!spend(target, 4))
             return;
-        QRectF from = source.normalized();
-        if (from.isEmpty())
-            from = image.rect();
+        if (source.isEmpty())
+            source = image.rect();
+        else if (sourceFromBottom && bottomUp)
+            source.moveTop(image.height() - source.bottom());
+        if (mirrorX || mirrorY) {
+            image = image.mirrored(mirrorX, mirrorY);
+            if (mirrorX)
+                source.moveLeft(image.width() - source.right());
+            if (mirrorY)
+                source.moveTop(image.height() - source.bottom());
+        }
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, m_state.smoothBitmaps);
-        m_painter.drawImage(target, image, from);
+        m_painter.drawImage(target, image, source);
     }
 
     QPainter& m_painter;
@@ -632,6 +698,9 @@ private:
     qint64 m_pointBudget = MaxPoints;
     qint64 m_bitmapBudget = MaxBitmapPixels;
     int m_textRuns = 0;
+    qint64 m_textCharacters = 0;
+    QSet<QString> m_fontFaces;
+    qint64 m_unkeptSaves = 0;
 };
 
 bool draws(quint16 function)

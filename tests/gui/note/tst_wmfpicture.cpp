@@ -187,6 +187,39 @@ private slots:
         QCOMPARE(colorAt(image, 0.7, 0.7).alpha(), 0);
     }
 
+    // A pen thinner than a pixel on this picture is still drawn a pixel wide, as GDI does.
+    void thinPensStayVisible()
+    {
+        WmfBuilder builder;
+        builder.window(0, 0, 20000, 20000).record(0x02FA, QList<qint16>{0, 1, 0} + WmfBuilder::color(0, 0, 0));
+        builder.select(0).record(0x0214, {10000, 0}).record(0x0213, {10000, 20000});
+        const QImage image = WmfPicture::render(builder.file());
+        int darkest = 0;
+        for (int y = image.height() / 2 - 2; y <= image.height() / 2 + 2; ++y)
+            darkest = qMax(darkest, image.pixelColor(image.width() / 2, y).alpha());
+        // An unscaled pen half a pixel off the grid covers two rows at half strength.
+        QVERIFY2(darkest >= 120, qPrintable(QString::number(darkest)));
+    }
+
+    // Writers flip bitmaps with a negative destination height, to keep them upright in upward
+    // windows or to mirror them.
+    void bitmapsWithANegativeSizeAreMirrored()
+    {
+        QByteArray dib(40, '\0');
+        qToLittleEndian<quint32>(40, dib.data());
+        qToLittleEndian<qint32>(2, dib.data() + 4);
+        qToLittleEndian<qint32>(2, dib.data() + 8); // bottom-up: the first row is the bottom one
+        qToLittleEndian<quint16>(1, dib.data() + 12);
+        qToLittleEndian<quint16>(24, dib.data() + 14);
+        dib += QByteArray::fromHex("0000ff0000ff0000"); // bottom row red (blue, green, red bytes)
+        dib += QByteArray::fromHex("ff0000ff00000000"); // top row blue
+        WmfBuilder builder;
+        builder.window(0, 0, 100, 100).record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, -100, 100, 100, 0}, dib);
+        const QImage image = WmfPicture::render(builder.file());
+        QVERIFY(near(colorAt(image, 0.5, 0.25), Qt::red));
+        QVERIFY(near(colorAt(image, 0.5, 0.75), Qt::blue));
+    }
+
     // A new object takes the lowest free place in the table, so later indices depend on deletions.
     void objectsReuseTheLowestFreePlace()
     {
@@ -242,9 +275,19 @@ private slots:
     }
 
     // A file may ask for far more drawing than it is worth: after a hundred times the picture's
-    // own area, further drawing is skipped, so no file can keep the note busy for long.
+    // own area, further drawing is skipped, so no file can keep the note busy for long. A pen's
+    // width counts, as dots of a wide pen cover the picture as surely as a filled rectangle.
     void drawingStopsAtABound()
     {
+        WmfBuilder dots;
+        dots.window(0, 0, 100, 100).record(0x02FA, QList<qint16>{0, 30000, 0} + WmfBuilder::color(255, 0, 0));
+        dots.select(0);
+        for (int i = 0; i < 200; ++i)
+            dots.record(0x0214, {50, 50}).record(0x0213, {50, 51});
+        dots.nullPen().select(1).solidBrush(0, 0, 255).select(2).rectangle(0, 0, 100, 100);
+        const QColor seen = colorAt(WmfPicture::render(dots.file()), 0.5, 0.5);
+        QVERIFY2(near(seen, Qt::red), qPrintable(seen.name(QColor::HexArgb)));
+
         WmfBuilder builder;
         builder.window(0, 0, 100, 100).nullPen().select(0).solidBrush(255, 0, 0).select(1);
         for (int i = 0; i < 99; ++i)
