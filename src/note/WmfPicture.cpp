@@ -12,6 +12,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <variant>
 #include <vector>
@@ -21,8 +22,12 @@ namespace WmfPicture {
 namespace {
 
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
-// The raster operation that leaves the destination as it is: such a blit draws nothing.
+// Raster operations of bitmap records. One leaves the destination as it is, so such a blit draws
+// nothing. Clip art with a transparent background comes as a pair: a mask ANDed in (black where
+// the picture is), then the picture ORed over it (black around it).
 constexpr quint32 DestinationOnly = 0x00AA0029;
+constexpr quint32 SourceAnd = 0x008800C6;
+constexpr quint32 SourcePaint = 0x00EE0086;
 constexpr int PlaceableHeaderSize = 22;
 constexpr int MetaHeaderSize = 18;
 constexpr int MaxSavedStates = 64;
@@ -369,19 +374,16 @@ public:
             break;
         }
         case StretchDib:
-            if (p.u32(0) != DestinationOnly)
-                drawDib(p, 22, QRectF(p.s16(20), p.s16(18), p.s16(16), p.s16(14)),
-                        QRectF(p.s16(12), p.s16(10), p.s16(8), p.s16(6)), true);
+            drawDib(p, 22, QRectF(p.s16(20), p.s16(18), p.s16(16), p.s16(14)),
+                    QRectF(p.s16(12), p.s16(10), p.s16(8), p.s16(6)), true);
             break;
         case DibStretchBlt:
-            if (p.u32(0) != DestinationOnly)
-                drawDib(p, 20, QRectF(p.s16(18), p.s16(16), p.s16(14), p.s16(12)),
-                        QRectF(p.s16(10), p.s16(8), p.s16(6), p.s16(4)));
+            drawDib(p, 20, QRectF(p.s16(18), p.s16(16), p.s16(14), p.s16(12)),
+                    QRectF(p.s16(10), p.s16(8), p.s16(6), p.s16(4)));
             break;
         case DibBitBlt:
-            if (p.u32(0) != DestinationOnly)
-                drawDib(p, 16, QRectF(p.s16(14), p.s16(12), p.s16(10), p.s16(8)),
-                        QRectF(p.s16(6), p.s16(4), p.s16(10), p.s16(8)));
+            drawDib(p, 16, QRectF(p.s16(14), p.s16(12), p.s16(10), p.s16(8)),
+                    QRectF(p.s16(6), p.s16(4), p.s16(10), p.s16(8)));
             break;
         case SelectObject:
             select(p.u16(0));
@@ -683,12 +685,46 @@ private:
             if (mirrorY)
                 source.moveTop(image.height() - source.bottom());
         }
+        const quint32 operation = p.u32(0);
+        if (operation == DestinationOnly)
+            return;
+        QImage part = image.copy(source.toAlignedRect());
+        if (operation == SourceAnd) {
+            // Held until its picture comes: on a picture with no background of its own, the pair
+            // means "the picture where the mask is black, nothing elsewhere".
+            m_mask = PendingMask{part, target};
+            return;
+        }
+        if (operation == SourcePaint && m_mask && m_mask->target == target)
+            part = masked(part, m_mask->image);
+        m_mask.reset();
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, m_state.smoothBitmaps);
-        m_painter.drawImage(target, image, source);
+        m_painter.drawImage(target, part);
     }
+
+    // The picture, transparent where its mask is light.
+    static QImage masked(const QImage& picture, const QImage& mask)
+    {
+        QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+        const QImage fitted = mask.scaled(result.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < result.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            const auto* maskLine = reinterpret_cast<const QRgb*>(fitted.constScanLine(y));
+            for (int x = 0; x < result.width(); ++x)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 255 - qGray(maskLine[x]));
+        }
+        return result;
+    }
+
+    struct PendingMask {
+        QImage image;
+        QRectF target;
+    };
 
     QPainter& m_painter;
     QSize m_size;
+    std::optional<PendingMask> m_mask;
     std::vector<GdiObject> m_objects;
     std::set<size_t> m_freed;
     size_t m_neverUsed = 0;

@@ -88,6 +88,18 @@ private:
     QByteArray m_records;
 };
 
+// A 24-bit bottom-up bitmap with the given rows, each padded to four bytes by the caller.
+QByteArray dib24(qint32 width, qint32 height, const QByteArray& rows)
+{
+    QByteArray dib(40, '\0');
+    qToLittleEndian<quint32>(40, dib.data());
+    qToLittleEndian<qint32>(width, dib.data() + 4);
+    qToLittleEndian<qint32>(height, dib.data() + 8);
+    qToLittleEndian<quint16>(1, dib.data() + 12);
+    qToLittleEndian<quint16>(24, dib.data() + 14);
+    return dib + rows;
+}
+
 QByteArray readData(const QString& name)
 {
     QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/wmf/") + name);
@@ -205,19 +217,27 @@ private slots:
     // windows or to mirror them.
     void bitmapsWithANegativeSizeAreMirrored()
     {
-        QByteArray dib(40, '\0');
-        qToLittleEndian<quint32>(40, dib.data());
-        qToLittleEndian<qint32>(2, dib.data() + 4);
-        qToLittleEndian<qint32>(2, dib.data() + 8); // bottom-up: the first row is the bottom one
-        qToLittleEndian<quint16>(1, dib.data() + 12);
-        qToLittleEndian<quint16>(24, dib.data() + 14);
-        dib += QByteArray::fromHex("0000ff0000ff0000"); // bottom row red (blue, green, red bytes)
-        dib += QByteArray::fromHex("ff0000ff00000000"); // top row blue
+        // Bottom-up: the first row is the bottom one; pixels are blue, green, red bytes.
+        const QByteArray dib = dib24(2, 2, QByteArray::fromHex("0000ff0000ff0000ff0000ff00000000"));
         WmfBuilder builder;
         builder.window(0, 0, 100, 100).record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, -100, 100, 100, 0}, dib);
         const QImage image = WmfPicture::render(builder.file());
         QVERIFY(near(colorAt(image, 0.5, 0.25), Qt::red));
         QVERIFY(near(colorAt(image, 0.5, 0.75), Qt::blue));
+    }
+
+    // A mask ANDed in and its picture ORed over it leave the picture's surroundings see-through.
+    void maskedBitmapsKeepTheirSurroundingsClear()
+    {
+        const QByteArray mask = dib24(2, 1, QByteArray::fromHex("ffffff00000000ff"));    // white, black
+        const QByteArray picture = dib24(2, 1, QByteArray::fromHex("0000000000ff0000")); // black, red
+        WmfBuilder builder;
+        builder.window(0, 0, 100, 50)
+            .record(0x0F43, {0x00C6, 0x0088, 0, 1, 2, 0, 0, 50, 100, 0, 0}, mask)
+            .record(0x0F43, {0x0086, 0x00EE, 0, 1, 2, 0, 0, 50, 100, 0, 0}, picture);
+        const QImage image = WmfPicture::render(builder.file());
+        QCOMPARE(colorAt(image, 0.25, 0.5).alpha(), 0);
+        QVERIFY(near(colorAt(image, 0.75, 0.5), Qt::red));
     }
 
     // A new object takes the lowest free place in the table, so later indices depend on deletions.
