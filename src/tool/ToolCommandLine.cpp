@@ -14,23 +14,32 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <optional>
+
 namespace {
 
 const QString kTool = QStringLiteral("plimnotes-tool");
 
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
 
-// Parses a command's own arguments (the command name standing in for the program name); on a
-// usage error writes it and returns false.
-bool parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments, QTextStream& err)
+// Parses a command's own arguments (the command name standing in for the program name). Gives
+// the exit status when that already ends the command: a usage error (written to `err`) or --help
+// (the command's help written to `out`).
+std::optional<int> parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
+                         QTextStream& out, QTextStream& err)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(kHelp);
-    if (parser.parse(arguments))
-        return true;
-    err << kTool << ' ' << command << ": " << parser.errorText() << '\n'
-        << "Run \"" << kTool << ' ' << command << " --help\" for its usage.\n";
-    return false;
+    if (!parser.parse(arguments)) {
+        err << kTool << ' ' << command << ": " << parser.errorText() << '\n'
+            << "Run \"" << kTool << ' ' << command << " --help\" for its usage.\n";
+        return ExitUsage;
+    }
+    if (parser.isSet(kHelp)) {
+        out << ToolCommandLine::commandHelp(command);
+        return ExitSuccess;
+    }
+    return std::nullopt;
 }
 
 int usageError(const QString& command, const QString& message, QTextStream& err)
@@ -170,12 +179,8 @@ int ToolCommandLine::list(const QStringList& arguments, QTextStream& out, QTextS
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     parser.addOption(json);
-    if (!parse(parser, command, arguments, err))
-        return ExitUsage;
-    if (parser.isSet(kHelp)) {
-        out << commandHelp(command);
-        return ExitSuccess;
-    }
+    if (const std::optional<int> done = parse(parser, command, arguments, out, err))
+        return *done;
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("takes no arguments"), err);
     return StoreListing(m_context).run(parser.isSet(json), out, err);
@@ -189,12 +194,8 @@ int ToolCommandLine::exportNotes(const QStringList& arguments, QTextStream& out,
                                     QStringLiteral("rtf"));
     const QCommandLineOption closed(QStringLiteral("closed"));
     parser.addOptions({format, closed});
-    if (!parse(parser, command, arguments, err))
-        return ExitUsage;
-    if (parser.isSet(kHelp)) {
-        out << commandHelp(command);
-        return ExitSuccess;
-    }
+    if (const std::optional<int> done = parse(parser, command, arguments, out, err))
+        return *done;
     if (parser.positionalArguments().size() != 1)
         return usageError(command, QStringLiteral("needs one folder to export to"), err);
     const QString formatName = parser.value(format).toLower();
@@ -215,12 +216,8 @@ int ToolCommandLine::importFiles(const QStringList& arguments, QTextStream& out,
     QCommandLineParser parser;
     const QCommandLineOption book(QStringLiteral("book"), QString(), QStringLiteral("name"));
     parser.addOption(book);
-    if (!parse(parser, command, arguments, err))
-        return ExitUsage;
-    if (parser.isSet(kHelp)) {
-        out << commandHelp(command);
-        return ExitSuccess;
-    }
+    if (const std::optional<int> done = parse(parser, command, arguments, out, err))
+        return *done;
     if (parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("needs at least one file to import"), err);
     if (!parser.isSet(book))
@@ -233,12 +230,8 @@ int ToolCommandLine::check(const QStringList& arguments, QTextStream& out, QText
 {
     const QString command = QStringLiteral("check");
     QCommandLineParser parser;
-    if (!parse(parser, command, arguments, err))
-        return ExitUsage;
-    if (parser.isSet(kHelp)) {
-        out << commandHelp(command);
-        return ExitSuccess;
-    }
+    if (const std::optional<int> done = parse(parser, command, arguments, out, err))
+        return *done;
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("takes no arguments"), err);
     return StoreCheck(m_context).run(out, err);
@@ -248,12 +241,8 @@ int ToolCommandLine::convert(const QStringList& arguments, QTextStream& out, QTe
 {
     const QString command = QStringLiteral("convert");
     QCommandLineParser parser;
-    if (!parse(parser, command, arguments, err))
-        return ExitUsage;
-    if (parser.isSet(kHelp)) {
-        out << commandHelp(command);
-        return ExitSuccess;
-    }
+    if (const std::optional<int> done = parse(parser, command, arguments, out, err))
+        return *done;
     if (parser.positionalArguments().size() != 2)
         return usageError(command, QStringLiteral("needs an input and an output file"), err);
     readPreferences();
