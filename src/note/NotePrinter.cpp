@@ -26,19 +26,6 @@ NotePrinter::NotePrinter(PrinterSink& printer, Prompter& prompter)
     , m_prompter(prompter)
 {}
 
-bool NotePrinter::confirmed(const QString& question, bool warn) const
-{
-    return !warn || m_prompter.question(QStringLiteral("Verify print"), question);
-}
-
-NotePrinter::Result NotePrinter::finish(bool printed, const QString& error) const
-{
-    if (printed)
-        return Result::Printed;
-    m_prompter.message(QStringLiteral("Print"), error);
-    return Result::Failed;
-}
-
 std::unique_ptr<QTextDocument> NotePrinter::richTextOf(const QString& title, const QTextDocument& note)
 {
     std::unique_ptr<QTextDocument> copy(note.clone());
@@ -69,22 +56,22 @@ QString NotePrinter::plainTextOf(const QString& title, const QTextDocument& note
 
 NotePrinter::Result NotePrinter::printRichText(const QString& title, const QTextDocument& note, bool warn)
 {
-    if (!confirmed(QStringLiteral("Print in Rich text mode?"), warn))
-        return Result::Declined;
-    if (note.isEmpty())
-        return Result::Empty;
-    QString error;
-    bool printed = false;
-    {
-        const BusyCursor busy;
-        printed = m_printer.printDocument(*richTextOf(title, note), title, &error);
-    }
-    return finish(printed, error);
+    return print(QStringLiteral("Print in Rich text mode?"), note, warn,
+                 [&](QString* error) { return m_printer.printDocument(*richTextOf(title, note), title, error); });
 }
 
 NotePrinter::Result NotePrinter::printPlainText(const QString& title, const QTextDocument& note, bool warn)
 {
-    if (!confirmed(QStringLiteral("Print in Plain text mode?"), warn))
+    return print(QStringLiteral("Print in Plain text mode?"), note, warn,
+                 [&](QString* error) { return m_printer.printText(plainTextOf(title, note) + kCrLf, title, error); });
+}
+
+// Both modes: ask when `warn`, refuse an empty note, hand the job over under the hourglass, and
+// say why when the printer refused it.
+NotePrinter::Result NotePrinter::print(const QString& question, const QTextDocument& note, bool warn,
+                                       const std::function<bool(QString*)>& send) const
+{
+    if (warn && !m_prompter.question(QStringLiteral("Verify print"), question))
         return Result::Declined;
     if (note.isEmpty())
         return Result::Empty;
@@ -92,7 +79,10 @@ NotePrinter::Result NotePrinter::printPlainText(const QString& title, const QTex
     bool printed = false;
     {
         const BusyCursor busy;
-        printed = m_printer.printText(plainTextOf(title, note) + kCrLf, title, &error);
+        printed = send(&error);
     }
-    return finish(printed, error);
+    if (printed)
+        return Result::Printed;
+    m_prompter.message(QStringLiteral("Print"), error);
+    return Result::Failed;
 }

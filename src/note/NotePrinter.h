@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class PrinterSink;
@@ -28,8 +29,8 @@ public:
     static QString underline() { return QString(50, QLatin1Char('_')); }
 
 private:
-    bool confirmed(const QString& question, bool warn) const;
-    Result finish(bool printed, const QString& error) const;
+    Result print(const QString& question, const QTextDocument& note, bool warn,
+                 const std::function<bool(QString*)>& send) const;
 
     PrinterSink& m_printer;
     Prompter& m_prompter;
