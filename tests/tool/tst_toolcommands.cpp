@@ -8,6 +8,8 @@
 #include "tool/StoreExport.h"
 #include "tool/StoreListing.h"
 
+#include "support/TestFiles.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,18 +56,8 @@ private slots:
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeFile;
 
 QJsonObject findNote(const QJsonDocument& json, const QString& title)
 {
@@ -581,7 +573,7 @@ void TestToolCommands::convertRtfDataToJson()
             const QJsonObject object = run.toObject();
             // A picture is a run of its own; the plain text shows it as the object replacement character.
             text += object.contains(QStringLiteral("image")) ? QString(QChar::ObjectReplacementCharacter)
-                                                              : object.value(QStringLiteral("text")).toString();
+                                                             : object.value(QStringLiteral("text")).toString();
         }
         // A line break inside a paragraph is a new line in plain text.
         paragraphs.append(text.replace(QChar::LineSeparator, QLatin1Char('\n')));

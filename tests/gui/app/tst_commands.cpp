@@ -5,6 +5,8 @@
 #include "store/NoteFileIO.h"
 #include "support/NoteListFixture.h"
 
+#include "support/TestFiles.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -20,11 +22,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 QStringList lineTexts(QTreeWidgetItem* book)
 {

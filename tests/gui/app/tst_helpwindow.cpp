@@ -1,6 +1,8 @@
 #include "app/HelpWindow.h"
 #include "support/FakePrompter.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -11,12 +13,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
+using TestFiles::writeFile;
 
 // A program directory with a small help folder: a contents page, two topic pages and a context map.
 struct HelpFolder {

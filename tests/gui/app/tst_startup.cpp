@@ -3,6 +3,8 @@
 #include "support/NoteListFixture.h"
 #include "support/ScopedMount.h"
 
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,18 +16,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeFile;
 
 // Three saved notes in "Some notes", made by a first run of the program.
 void makeThreeNotes(NoteListFixture& fixture)

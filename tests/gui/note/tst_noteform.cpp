@@ -2,12 +2,16 @@
 #include "note/PlimNoteForm.h"
 #include "widgets/MagneticForm.h"
 
+#include "support/TestFiles.h"
+
 #include <QBuffer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+using TestFiles::writeFile;
 
 QByteArray jpegBytes(const QSize& size)
 {
@@ -18,13 +22,6 @@ QByteArray jpegBytes(const QSize& size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

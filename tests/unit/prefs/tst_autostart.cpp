@@ -1,5 +1,7 @@
 #include "platform/AutoStart.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,12 +9,10 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
-QByteArray execLine(const QByteArray& entry) {
+QByteArray execLine(const QByteArray& entry)
+{
     for (const QByteArray& line : entry.split('\n')) {
         if (line.startsWith("Exec="))
             return line.mid(5);
@@ -25,7 +25,8 @@ QByteArray execLine(const QByteArray& entry) {
 class AutoStartTest : public QObject {
     Q_OBJECT
 private slots:
-    void addedOnceAndRemoved() {
+    void addedOnceAndRemoved()
+    {
         QTemporaryDir config;
         SystemAutoStart autoStart(QStringLiteral("/opt/plim notes/plimnotes"), config.path());
         const QString entry = config.filePath(QStringLiteral("autostart/plimnotes.desktop"));
@@ -49,7 +50,8 @@ private slots:
         QVERIFY(autoStart.setEnabled(false));
     }
 
-    void anEntryAlreadyThereIsLeftAsItIs() {
+    void anEntryAlreadyThereIsLeftAsItIs()
+    {
         QTemporaryDir config;
         QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("autostart"))));
         const QString entry = config.filePath(QStringLiteral("autostart/plimnotes.desktop"));
@@ -64,7 +66,8 @@ private slots:
         QCOMPARE(execLine(readAll(entry)), QByteArray("\"/usr/bin/plimnotes\" --user-choice"));
     }
 
-    void defaultsToTheUsersConfigDirectory() {
+    void defaultsToTheUsersConfigDirectory()
+    {
         QTemporaryDir config;
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -74,7 +77,8 @@ private slots:
     }
 
     // Exec is unescaped as a string value first, then unquoted, then its %% turned into %.
-    void execQuotesAnyPath_data() {
+    void execQuotesAnyPath_data()
+    {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("exec");
         QTest::addRow("plain") << "/usr/bin/plimnotes" << QByteArray("\"/usr/bin/plimnotes\"");
@@ -86,7 +90,8 @@ private slots:
         QTest::addRow("newline") << "/x/a\nb" << QByteArray("\"/x/a\\nb\"");
         QTest::addRow("non-ASCII") << QStringLiteral("/home/zoë/plim") << QByteArray("\"/home/zo\xc3\xab/plim\"");
     }
-    void execQuotesAnyPath() {
+    void execQuotesAnyPath()
+    {
         QFETCH(QString, path);
         QFETCH(QByteArray, exec);
         QCOMPARE(execLine(SystemAutoStart::desktopEntry(path)), exec);

@@ -2,6 +2,8 @@
 #include "store/SafeFile.h"
 #include "support/ScopedMount.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,15 +15,9 @@
 
 namespace {
 
-enum class Writer { Safe, Note };
+using TestFiles::readAll;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
+enum class Writer { Safe, Note };
 
 // Writes `text` through one of the two entry points; the note path wraps it in a whole note file.
 bool save(Writer writer, const QString& path, const QString& text, QString* error)
