@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,13 +42,28 @@ int fail(const char* why)
     return 1;
 }
 
+// A crash inside the platform's tray code is otherwise just "Segmentation fault" in a CI log.
+void printBacktraceAndDie(int signalNumber)
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    static const char heading[] = "tray probe: crashed; backtrace:\n";
+    (void)!write(STDERR_FILENO, heading, sizeof heading - 1);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    std::signal(SIGSEGV, printBacktraceAndDie);
+    std::signal(SIGABRT, printBacktraceAndDie);
     QApplication app(argc, argv);
     if (!QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000))
         return fail("no notification area appeared");
+    std::fprintf(stderr, "tray probe: notification area found\n");
 
     TSystrayPersist tray;
     tray.setHint(QStringLiteral("Plim Notes"));
