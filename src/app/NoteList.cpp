@@ -473,6 +473,9 @@ bool TNL::SpawnNote(bool show)
     showNoteCount(false);
     if (!m_loading && m_prefs.SoundFX)
         m_services.sound->play(m_prefs.NewNoteSound);
+    // Only a blank note is offered a title; a note about to be filled from a file has its own.
+    if (show && !m_loading && m_prefs.TonSpawn)
+        TV1TryEdit(note->MyTreeItem);
     return true;
 }
 

@@ -36,6 +36,10 @@ bool NoteTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
 {
     if (trigger == QAbstractItemView::AllEditTriggers || trigger == QAbstractItemView::NoEditTriggers)
         return QTreeWidget::edit(index, trigger, event);
+    // The view offers every selection change, click and key press as a possible edit; only the
+    // triggers the tree has switched on may start one (and so open a note's title prompt).
+    if (!(editTriggers() & trigger))
+        return QTreeWidget::edit(index, trigger, event);
     QTreeWidgetItem* line = itemFromIndex(index);
     if (!line || index.column() != 0 || (tryEdit && !tryEdit(line)))
         return false;

@@ -385,6 +385,42 @@ private slots:
         QCOMPARE(note->height(), height);
     }
 
+    // The title prompt belongs to an edit request (F2, a click on the selected line, a new note
+    // with titling on), never to merely moving around the tree.
+    void titlePromptOpensOnlyOnEditRequests()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        auto* tree = noteList.findChild<NoteTreeWidget*>(QStringLiteral("TV1"));
+        QVERIFY(tree);
+        const auto titlePrompts = [&fixture] {
+            QCoreApplication::processEvents();
+            return std::count_if(
+                fixture.prompter.shown.cbegin(), fixture.prompter.shown.cend(),
+                [](const FakePrompter::Shown& s) { return s.caption == QStringLiteral("New note title"); });
+        };
+
+        noteList.SpawnButClick();
+        Anote* second = noteList.Notes().at(2);
+        QVERIFY(second);
+        QCOMPARE(titlePrompts(), 0);
+        Anote* first = noteList.Notes().at(1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first->MyTreeItem).center());
+        QCOMPARE(tree->currentItem(), first->MyTreeItem);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Up);
+        QTest::keyClick(tree, Qt::Key_A);
+        QCOMPARE(titlePrompts(), 0);
+
+        QTest::keyClick(tree, Qt::Key_F2);
+        QCOMPARE(titlePrompts(), 1);
+
+        noteList.preferences().TonSpawn = true;
+        noteList.SpawnButClick();
+        QCOMPARE(titlePrompts(), 2);
+        QCOMPARE(noteList.Notes().CurNote, 3);
+    }
+
     void lineHintsShowTheNoteText()
     {
         NoteListFixture fixture;
