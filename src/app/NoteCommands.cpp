@@ -111,6 +111,8 @@ void NoteCommands::retitleCurrent()
     if (answer.isEmpty())
         return;
     note->setMyTitle(answer);
+    // Marked first, so a save that fails is retried with the later saves.
+    note->setDirty(true);
     saveCurrentOrReport();
 }
 

@@ -196,13 +196,16 @@ void TNL::buildControls()
                             QStringLiteral("Pop open a new blank note\r\nin the currently selected Book \r\nor the "
                                            "Book of the currently selected note"));
     connect(spawn, &QToolButton::clicked, this, &TNL::SpawnButClick);
-    addButton("HideAll", static_cast<int>(NoteListGlyphs::Glyph::HideAll), QStringLiteral("Hide all notes"));
-    addButton("ShowAll", static_cast<int>(NoteListGlyphs::Glyph::ShowAll), QStringLiteral("Show all notes"));
+    addButton("HideAll", static_cast<int>(NoteListGlyphs::Glyph::HideAll),
+              QStringLiteral("Hide all notes\r\nin all books"));
+    addButton("ShowAll", static_cast<int>(NoteListGlyphs::Glyph::ShowAll),
+              QStringLiteral("Show all notes\r\nin all Books"));
     addButton("PlimVis", static_cast<int>(NoteListGlyphs::Glyph::PlimVisible),
-              QStringLiteral("Plim all visible notes"));
+              QStringLiteral("Plim all visible notes\r\nand leave them where they are"));
     addButton("UnPlimVis", static_cast<int>(NoteListGlyphs::Glyph::UnPlimVisible),
-              QStringLiteral("UnPlim all visible notes"));
-    addButton("StackVisBut", static_cast<int>(NoteListGlyphs::Glyph::Stack), QStringLiteral("Stack visible notes"));
+              QStringLiteral("unPlim all visible notes\r\nwhere they lay"));
+    addButton("StackVisBut", static_cast<int>(NoteListGlyphs::Glyph::Stack),
+              QStringLiteral("Stack all visible notes\r\n(simple arrangement by notebook)"));
     addButton("HelpBut", static_cast<int>(NoteListGlyphs::Glyph::Help), QStringLiteral("Help"));
 
     m_hideListButton = addButton("HideNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOff),
@@ -603,6 +606,8 @@ bool TNL::eventFilter(QObject* watched, QEvent* event)
 void TNL::MoveMe(QWidget* handle, const QPoint& globalPos)
 {
     activateWindow();
+    // The list must not slide away under the pointer while it is being dragged.
+    m_autoHide->moveStarted();
     m_magnetic->startMove(handle, globalPos);
 }
 
@@ -1154,6 +1159,7 @@ void TNL::buildDesktopIntegration()
     m_trayMenu->attach(*m_sysTray);
     m_sysTray->setHint(QStringLiteral("Plim Notes"));
     m_magnetic->OnMouseMove = [this](TMagneticForm*, QPoint&) { m_autoHide->MagneticForm1MouseMove(); };
+    m_magnetic->OnDragEnd = [this](TMagneticForm*) { m_autoHide->moveFinished(); };
     connect(m_autoHide, &AutoHideController::autoHideSwitched, this, [this](bool on) {
         m_prefs.AutoHide = on;
         m_showListButton->setVisible(on);
@@ -1166,7 +1172,7 @@ void TNL::buildDesktopIntegration()
     connect(m_autoHide, &AutoHideController::focusCurrentNoteRequested, this, focusCurrentNote);
     connect(m_trayMenu, &TrayMenu::focusCurrentNoteRequested, this, focusCurrentNote);
     connect(m_trayMenu, &TrayMenu::exitRequested, this, &TNL::ExitButClick);
-    connect(m_trayMenu, &TrayMenu::newNoteRequested, this, &TNL::SpawnButClick);
+    connect(m_trayMenu, &TrayMenu::newNoteRequested, this, &TNL::tvmSpawnClick);
     connect(m_trayMenu, &TrayMenu::preferencesRequested, this, &TNL::tvmPrefsClick);
     connect(m_trayMenu, &TrayMenu::stackBookRequested, this, &TNL::tvmStackBookClick);
     connect(m_trayMenu, &TrayMenu::stackAllRequested, this, &TNL::StackVisButClick);
@@ -1409,27 +1415,35 @@ void TNL::tvmSameColorClick()
 void TNL::HideAllClick()
 {
     NoteArranger::hideAll(openNotes());
+    m_treeWidget->setFocus();
 }
 
 void TNL::ShowAllClick()
 {
     NoteArranger::showAll(openNotes());
+    m_treeWidget->setFocus();
 }
 
 void TNL::PlimVisClick()
 {
     NoteArranger::plimAllVisible(openNotes());
+    m_treeWidget->setFocus();
 }
 
 void TNL::UnPlimVisClick()
 {
     NoteArranger::unplimAllVisible(openNotes(),
                                    [this](TPlimNoteForm* note) { return !note->PwdOn() || askPassword(note); });
+    m_treeWidget->setFocus();
 }
 
 void TNL::tvmHideTheseClick()
 {
-    NoteArranger::hideThese(notesOfSelectedBook());
+    QTreeWidgetItem* line = m_tree.selected();
+    if (!line)
+        return;
+    line->setExpanded(false);
+    NoteArranger::hideThese(notesOfSelectedBook(), [this](TPlimNoteForm* note) { noteActivated(note->MyNum()); });
 }
 
 void TNL::tvmShowTheseClick()
@@ -1452,8 +1466,21 @@ void TNL::StackVisButClick()
     NoteArranger().stackAll(lines);
 }
 
+// A note line stands for its book: the book line becomes the selected one. Other lines hold no book.
+QTreeWidgetItem* TNL::selectBookOfSelectedNote()
+{
+    QTreeWidgetItem* line = m_tree.selected();
+    if (NoteTree::kindOf(line) == NoteTree::Kind::Note) {
+        line = NoteTree::bookOf(line);
+        m_tree.select(line);
+    }
+    return NoteTree::kindOf(line) == NoteTree::Kind::Book ? line : nullptr;
+}
+
 void TNL::tvmStackBookClick()
 {
+    if (!selectBookOfSelectedNote())
+        return;
     QList<NoteArranger::Line> children;
     for (TPlimNoteForm* note : notesOfSelectedBook())
         children.append(NoteArranger::Line::noteLine(note));
@@ -1463,7 +1490,8 @@ void TNL::tvmStackBookClick()
 
 void TNL::tvmUnstackBookClick()
 {
-    NoteArranger::unstack(notesOfSelectedBook());
+    if (selectBookOfSelectedNote())
+        NoteArranger::unstack(notesOfSelectedBook());
 }
 
 void TNL::tvmUnstackAllClick()

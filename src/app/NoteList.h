@@ -206,6 +206,7 @@ private:
     bool askPassword(TPlimNoteForm* note);
     QList<TPlimNoteForm*> openNotes() const;
     QList<TPlimNoteForm*> notesOfSelectedBook() const;
+    QTreeWidgetItem* selectBookOfSelectedNote();
     QTreeWidgetItem* selectedBook() const;
     TPnRichEdit* currentEditor() const;
     void fillMenuState(NoteMenuState& state) const;

@@ -68,9 +68,17 @@ void NoteArranger::unplimAllVisible(const QList<TPlimNoteForm*>& notes, const Op
     }
 }
 
-void NoteArranger::hideThese(const QList<TPlimNoteForm*>& bookNotes)
+void NoteArranger::hideThese(const QList<TPlimNoteForm*>& bookNotes,
+                             const std::function<void(TPlimNoteForm*)>& makeCurrent)
 {
-    hideAll(bookNotes);
+    for (TPlimNoteForm* note : bookNotes) {
+        if (!note->isVisible())
+            continue;
+        note->setDirty(true);
+        if (makeCurrent)
+            makeCurrent(note);
+        note->hideNote();
+    }
 }
 
 void NoteArranger::showThese(const QList<TPlimNoteForm*>& bookNotes)

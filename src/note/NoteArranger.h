@@ -34,8 +34,10 @@ public:
     static void plimAllVisible(const QList<TPlimNoteForm*>& notes);
     static void unplimAllVisible(const QList<TPlimNoteForm*>& notes, const OpenCheck& mayOpen);
 
-    // The notes of one book.
-    static void hideThese(const QList<TPlimNoteForm*>& bookNotes);
+    // The notes of one book. Each note hidden is first made the current one, as its own hide
+    // button would, through `makeCurrent`.
+    static void hideThese(const QList<TPlimNoteForm*>& bookNotes,
+                          const std::function<void(TPlimNoteForm*)>& makeCurrent = {});
     static void showThese(const QList<TPlimNoteForm*>& bookNotes);
 
     // One book's child lines, the book being at `level`; or every line after the root.

@@ -8,7 +8,8 @@
 
 TMagneticForm::TMagneticForm(QWidget* owner)
     : QObject(owner)
-    , m_owner(owner) {
+    , m_owner(owner)
+{
     Q_ASSERT(owner);
     AlwaysMoveable = owner->windowFlags().testFlag(Qt::FramelessWindowHint);
     Resize.Ratio.setWidth(owner->width());
@@ -16,12 +17,14 @@ TMagneticForm::TMagneticForm(QWidget* owner)
     watch(owner);
 }
 
-void TMagneticForm::attachChild(QWidget* child) {
+void TMagneticForm::attachChild(QWidget* child)
+{
     if (child && child != m_owner && m_owner->isAncestorOf(child))
         watch(child);
 }
 
-void TMagneticForm::watch(QWidget* widget) {
+void TMagneticForm::watch(QWidget* widget)
+{
     for (const QPointer<QWidget>& w : std::as_const(m_watched))
         if (w == widget)
             return;
@@ -31,25 +34,29 @@ void TMagneticForm::watch(QWidget* widget) {
     widget->installEventFilter(this);
 }
 
-QPoint TMagneticForm::clientPoint(QPoint ownerPos) const {
+QPoint TMagneticForm::clientPoint(QPoint ownerPos) const
+{
     return ownerPos - m_owner->contentsRect().topLeft();
 }
 
-HitZone TMagneticForm::zoneAt(QPoint ownerPos) const {
+HitZone TMagneticForm::zoneAt(QPoint ownerPos) const
+{
     // The contents margins play the part of a frame: they are outside the client area.
     const QRect client = m_owner->contentsRect();
     const HitZone base = client.contains(ownerPos) ? HitZone::Client : HitZone::Border;
     return MagneticRules::hitTest(clientPoint(ownerPos), client.size(), Resize, AlwaysMoveable, base);
 }
 
-bool TMagneticForm::isTargetAt(QWidget* widget, QPoint ownerPos) const {
+bool TMagneticForm::isTargetAt(QWidget* widget, QPoint ownerPos) const
+{
     // Events a child ignored come again to its parent; only the widget really under the pointer counts,
     // and children nobody attached keep their points to themselves.
     QWidget* under = m_owner->childAt(ownerPos);
     return widget == (under ? under : m_owner);
 }
 
-void TMagneticForm::startMove(QWidget* handle, QPoint globalPos) {
+void TMagneticForm::startMove(QWidget* handle, QPoint globalPos)
+{
     if (isDragging())
         return;
     QPoint pt = clientPoint(m_owner->mapFromGlobal(globalPos));
@@ -58,7 +65,8 @@ void TMagneticForm::startMove(QWidget* handle, QPoint globalPos) {
     beginDrag(handle ? handle : m_owner, HitZone::Caption, globalPos);
 }
 
-bool TMagneticForm::eventFilter(QObject* watched, QEvent* event) {
+bool TMagneticForm::eventFilter(QObject* watched, QEvent* event)
+{
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
         return false;
@@ -83,7 +91,8 @@ bool TMagneticForm::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool TMagneticForm::handlePress(QWidget* widget, QMouseEvent* event) {
+bool TMagneticForm::handlePress(QWidget* widget, QMouseEvent* event)
+{
     if (isDragging())
         return true;
     if (event->button() != Qt::LeftButton)
@@ -104,7 +113,8 @@ bool TMagneticForm::handlePress(QWidget* widget, QMouseEvent* event) {
     return true;
 }
 
-bool TMagneticForm::handleMove(QWidget* widget, QMouseEvent* event) {
+bool TMagneticForm::handleMove(QWidget* widget, QMouseEvent* event)
+{
     if (isDragging()) {
         if (widget != m_dragHandle)
             return false;
@@ -130,7 +140,8 @@ bool TMagneticForm::handleMove(QWidget* widget, QMouseEvent* event) {
     return false;
 }
 
-void TMagneticForm::beginDrag(QWidget* handle, HitZone zone, QPoint globalPos) {
+void TMagneticForm::beginDrag(QWidget* handle, HitZone zone, QPoint globalPos)
+{
     m_dragZone = zone;
     m_dragHandle = handle;
     m_pressGlobal = globalPos;
@@ -147,7 +158,8 @@ void TMagneticForm::beginDrag(QWidget* handle, HitZone zone, QPoint globalPos) {
     handle->grabMouse();
 }
 
-void TMagneticForm::dragTo(QPoint globalPos) {
+void TMagneticForm::dragTo(QPoint globalPos)
+{
     const QPoint delta = globalPos - m_pressGlobal;
     if (m_dragZone == HitZone::Caption) {
         QRect rect = m_startGeometry.translated(delta);
@@ -170,7 +182,8 @@ void TMagneticForm::dragTo(QPoint globalPos) {
     m_owner->setGeometry(rect);
 }
 
-void TMagneticForm::endDrag() {
+void TMagneticForm::endDrag()
+{
     QWidget* handle = m_dragHandle;
     m_dragZone = HitZone::Client;
     m_dragHandle = nullptr;
@@ -180,9 +193,12 @@ void TMagneticForm::endDrag() {
     if (m_handleWatchedForDrag)
         handle->removeEventFilter(this);
     m_handleWatchedForDrag = false;
+    if (OnDragEnd)
+        OnDragEnd(this);
 }
 
-void TMagneticForm::showZoneCursor(QWidget* widget, HitZone zone) {
+void TMagneticForm::showZoneCursor(QWidget* widget, HitZone zone)
+{
     if (!MagneticRules::isResizeZone(zone)) {
         restoreCursor();
         return;
@@ -196,7 +212,8 @@ void TMagneticForm::showZoneCursor(QWidget* widget, HitZone zone) {
     widget->setCursor(MagneticRules::cursorFor(zone));
 }
 
-void TMagneticForm::restoreCursor() {
+void TMagneticForm::restoreCursor()
+{
     if (!m_cursorWidget)
         return;
     if (m_cursorWidgetHadCursor)
@@ -206,7 +223,8 @@ void TMagneticForm::restoreCursor() {
     m_cursorWidget = nullptr;
 }
 
-QRect TMagneticForm::screenGeometry() const {
+QRect TMagneticForm::screenGeometry() const
+{
     // Snapping measures against the primary screen only; other monitors' edges do not attract.
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();

@@ -38,6 +38,8 @@ public:
     std::function<void(TMagneticForm* sender, QPoint& pt)> OnMouseDown;
     // Pointer moved over the frame, a resize zone or a drag surface, in client coordinates.
     std::function<void(TMagneticForm* sender, QPoint& pt)> OnMouseMove;
+    // A move or resize by the mouse has ended (the button was released).
+    std::function<void(TMagneticForm* sender)> OnDragEnd;
 
     QWidget* owner() const { return m_owner; }
 

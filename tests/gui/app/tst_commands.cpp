@@ -1,4 +1,5 @@
 #include "alarm/OpenDialogCount.h"
+#include "app/AutoHide.h"
 #include "app/NoteTreeWidget.h"
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
@@ -419,6 +420,36 @@ private slots:
         noteList.SpawnButClick();
         QCOMPARE(titlePrompts(), 2);
         QCOMPARE(noteList.Notes().CurNote, 3);
+    }
+
+    void draggingTheListHoldsAutoHideUntilRelease()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("AutoHide"), true);
+        TNL& noteList = fixture.start();
+        AutoHideController* autoHide = noteList.autoHide();
+        auto* titleBar = noteList.findChild<QWidget*>(QStringLiteral("NLtitleBar"));
+        QVERIFY(titleBar);
+        QTRY_VERIFY(autoHide->hideTimerEnabled());
+        QTest::mousePress(titleBar, Qt::LeftButton, {}, QPoint(30, 5));
+        QVERIFY(!autoHide->hideTimerEnabled());
+        QTest::mouseRelease(titleBar, Qt::LeftButton, {}, QPoint(40, 5));
+        QVERIFY(autoHide->hideTimerEnabled());
+    }
+
+    void stackingABookFromANoteLineSelectsTheBook()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        noteList.tree().select(note->MyTreeItem);
+        noteList.tvmStackBookClick();
+        QCOMPARE(noteList.tree().selected(), noteList.tree().firstBook());
+        QVERIFY(note->record().Stacked);
+
+        noteList.tvmHideTheseClick();
+        QVERIFY(!note->isVisible());
+        QCOMPARE(noteList.tree().selected(), note->MyTreeItem);
     }
 
     void lineHintsShowTheNoteText()
