@@ -810,13 +810,15 @@ void TNL::TV1KeyUp()
 
 void TNL::TV1HeaderColumnClick(int section)
 {
-    if (section != m_sortColumn)
-        m_sortOrder = Qt::DescendingOrder;
+    // Each column keeps its own direction; one never sorted counts as not ascending.
+    const Qt::SortOrder order = m_sortOrders.value(section, Qt::DescendingOrder) == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    m_sortOrders.insert(section, order);
     m_sortColumn = section;
-    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_treeWidget->sortItems(section, m_sortOrder);
+    m_treeWidget->sortItems(section, order);
     m_treeWidget->header()->setSortIndicatorShown(true);
-    m_treeWidget->header()->setSortIndicator(section, m_sortOrder);
+    m_treeWidget->header()->setSortIndicator(section, order);
 }
 
 QString TNL::TV1ShowLineHint(QTreeWidgetItem* line, int* hintColor)

@@ -239,7 +239,7 @@ private:
     QSet<int> m_saveFailureReported;
     QTreeWidgetItem* m_previousSelection = nullptr;
     QTreeWidgetItem* m_dragSource = nullptr;
-    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    QHash<int, Qt::SortOrder> m_sortOrders; // by column
     int m_sortColumn = NoteTree::TitleColumn;
     bool m_renamingBook = false;
     bool m_loading = true;

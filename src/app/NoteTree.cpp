@@ -2,13 +2,35 @@
 
 #include "store/BgrColor.h"
 
+#include <QCollator>
 #include <QTreeWidget>
 
 namespace {
 
+// Lines sort the way people read titles: "apple" before "Zebra".
+class NoteTreeLine final : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return collator().compare(text(column), other.text(column)) < 0;
+    }
+
+private:
+    static const QCollator& collator()
+    {
+        static const QCollator instance = [] {
+            QCollator c;
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        return instance;
+    }
+};
+
 QTreeWidgetItem* makeLine(const QString& text, const QString& noteNum)
 {
-    auto* line = new QTreeWidgetItem;
+    auto* line = new NoteTreeLine;
     line->setText(NoteTree::TitleColumn, text);
     line->setText(NoteTree::NoteNumColumn, noteNum);
     return line;

@@ -452,6 +452,25 @@ private slots:
         QCOMPARE(noteList.tree().selected(), note->MyTreeItem);
     }
 
+    void headerSortsIgnoringCaseAndKeepsEachColumnsDirection()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        noteList.SpawnButClick();
+        noteList.SpawnButClick();
+        QTreeWidgetItem* book = noteList.tree().firstBook();
+        const QStringList titles{QStringLiteral("banana"), QStringLiteral("Apple"), QStringLiteral("cherry")};
+        for (int i = 0; i < 3; ++i)
+            book->child(i)->setText(NoteTree::TitleColumn, titles[i]);
+
+        noteList.TV1HeaderColumnClick(NoteTree::TitleColumn);
+        QCOMPARE(lineTexts(book),
+                 (QStringList{QStringLiteral("Apple"), QStringLiteral("banana"), QStringLiteral("cherry")}));
+        noteList.TV1HeaderColumnClick(NoteTree::AlarmColumn);
+        noteList.TV1HeaderColumnClick(NoteTree::TitleColumn);
+        QCOMPARE(lineTexts(book).constFirst(), QStringLiteral("cherry"));
+    }
+
     void lineHintsShowTheNoteText()
     {
         NoteListFixture fixture;
