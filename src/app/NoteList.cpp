@@ -132,7 +132,13 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
     FormCreate();
 }
 
-TNL::~TNL() = default;
+TNL::~TNL()
+{
+    m_closing = true;
+    // While everything the notes are connected to still exists.
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
+        m_notes.release(slot);
+}
 
 void TNL::buildControls()
 {
@@ -582,8 +588,12 @@ void TNL::closeEvent(QCloseEvent* event)
 {
     if (m_closing || m_stopping || FormCloseQuery()) {
         m_closing = true;
-        for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
-            m_notes.release(slot);
+        // The windows go now, the notes themselves with the note list: the program can be told to
+        // quit while a dialog works on a note, and that dialog finishes with its note after this.
+        for (int slot = 1; slot <= NoteTable::kSlots; ++slot) {
+            if (Anote* note = m_notes.at(slot))
+                note->QWidget::hide();
+        }
         event->accept();
         QApplication::quit();
         return;

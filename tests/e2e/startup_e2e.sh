@@ -46,4 +46,16 @@ wait "$third" || fail "SIGTERM did not end the program cleanly"
 notes=("$PLIMNOTES_HOME/NoteBooks/Some notes/"*.PN2)
 [ ${#notes[@]} -eq 1 ] || fail "expected one note after SIGTERM, found ${#notes[@]}"
 tr -d '\r' <"${notes[0]}" | grep -qx "300" || fail "the moved note was not saved on SIGTERM"
-echo "PASS: started, refused a second copy, saved its note and quit, also on SIGTERM"
+# SIGTERM while a dialog works on a note (the alarm editor): the program still ends cleanly.
+"$binary" >"$work/fourth.log" 2>&1 &
+fourth=$!
+note=$(timeout 20 xdotool search --sync --name "^<no title>$" | head -n 1) || fail "the note did not come back"
+eval "$(xdotool getwindowgeometry --shell "$note")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+xdotool key ctrl+alt+a
+timeout 10 xdotool search --sync --name "^Alarm Screen$" >/dev/null || fail "the alarm editor did not open"
+kill -TERM "$fourth"
+wait "$fourth" || fail "SIGTERM with the alarm editor open did not end the program cleanly"
+notes=("$PLIMNOTES_HOME/NoteBooks/Some notes/"*.PN2)
+[ ${#notes[@]} -eq 1 ] || fail "expected one note after SIGTERM from the alarm editor, found ${#notes[@]}"
+echo "PASS: started, refused a second copy, saved its note and quit, also on SIGTERM and from a dialog"

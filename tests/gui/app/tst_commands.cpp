@@ -366,6 +366,32 @@ private slots:
         QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")).size(), 1);
     }
 
+    // A session end or SIGTERM closes the program from inside whatever dialog is open.
+    void quittingWhileTheAlarmEditorIsOpen()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->RT1()->setPlainText(QStringLiteral("keep me"));
+        bool editorWasOpen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* editor = QApplication::activeModalWidget();
+            editorWasOpen = editor != nullptr;
+            QVERIFY(noteList.close());
+            // Ending the program ends every event loop; the editor's goes the way of a cancel.
+            if (editor)
+                editor->close();
+        });
+        noteList.mnuAlarmClick();
+        QVERIFY(editorWasOpen);
+        QVERIFY(!note->isVisible());
+        fixture.noteList.reset();
+        const QStringList files = fixture.noteFiles(QStringLiteral("Some notes"));
+        QCOMPARE(files.size(), 1);
+        QVERIFY(TestFiles::readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first())
+                    .contains("keep me"));
+    }
+
     void doubleClickHidesOrPlims()
     {
         NoteListFixture fixture;
