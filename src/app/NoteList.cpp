@@ -739,7 +739,8 @@ void TNL::TV1DblClick(QTreeWidgetItem* line)
         else
             note->hideNote();
     } else {
-        note->togglePlim();
+        // As the title bar does it: a protected note opens only with its password.
+        note->TitleBarDblClick();
     }
     m_treeWidget->setFocus();
 }

@@ -410,6 +410,21 @@ private slots:
         QCOMPARE(note->height(), TPlimNoteForm::plimmedHeight());
         noteList.TV1DblClick(note->MyTreeItem);
         QCOMPARE(note->height(), height);
+
+        // A protected note opens from the tree only with its password.
+        note->password().set(QStringLiteral("secret"));
+        noteList.TV1DblClick(note->MyTreeItem);
+        QVERIFY(note->PlimOn());
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            QWidget* window = QApplication::activeModalWidget();
+            asked = window != nullptr;
+            if (window)
+                window->close();
+        });
+        noteList.TV1DblClick(note->MyTreeItem);
+        QVERIFY(asked);
+        QVERIFY(note->PlimOn());
     }
 
     // The title prompt belongs to an edit request (F2, a click on the selected line, a new note
