@@ -26,24 +26,28 @@
 namespace {
 
 // Hints are written with Windows line breaks; tooltips want plain ones.
-QString hint(const char* text) {
+QString hint(const char* text)
+{
     return QString::fromLatin1(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QFrame* panel(const char* name, QWidget* parent) {
+QFrame* panel(const char* name, QWidget* parent)
+{
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     return frame;
 }
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
+QPushButton* button(const char* name, const QString& text, QWidget* parent)
+{
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
 }
 
-QLineEdit* frequencyEdit(const char* name, const char* text, QWidget* parent) {
+QLineEdit* frequencyEdit(const char* name, const char* text, QWidget* parent)
+{
     auto* edit = new QLineEdit(QLatin1String(text), parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(4);
@@ -60,7 +64,8 @@ const char* const dayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thu
 TAlarmScreen::TAlarmScreen(NoteAlarm& alarm, const AlarmEditorServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_alarm(alarm)
-    , m_services(services) {
+    , m_services(services)
+{
     Q_ASSERT(m_services.clock && m_services.prompter && m_services.sound && m_services.dialogs);
     setObjectName(QStringLiteral("AlarmScreen"));
     setWindowTitle(QStringLiteral("Alarm Screen"));
@@ -69,7 +74,8 @@ TAlarmScreen::TAlarmScreen(NoteAlarm& alarm, const AlarmEditorServices& services
     FormShow();
 }
 
-TAlarmScreen::~TAlarmScreen() {
+TAlarmScreen::~TAlarmScreen()
+{
     // The line edits lose their focus as they are destroyed and would report it to a window that is gone.
     for (QLineEdit* field : {m_txtAlCheckFreq, m_txtAlSoundFreq, m_cdHour, m_cdMin})
         field->disconnect(this);
@@ -78,11 +84,13 @@ TAlarmScreen::~TAlarmScreen() {
         m_alarm.restore(m_kept);
 }
 
-QString TAlarmScreen::currentTimePattern() {
+QString TAlarmScreen::currentTimePattern()
+{
     return QStringLiteral("ddd\", \"mmmm d\", \"yyyy\",  \" h:nn:ss AM/PM");
 }
 
-void TAlarmScreen::buildControls() {
+void TAlarmScreen::buildControls()
+{
     // A 3-pixel black frame round a light background.
     setFixedSize(510 + 6, 527 + 6);
     setAutoFillBackground(true);
@@ -306,7 +314,8 @@ void TAlarmScreen::buildControls() {
     connect(m_localTimer, &QTimer::timeout, this, &TAlarmScreen::LocalTimerTimer);
 }
 
-void TAlarmScreen::FormShow() {
+void TAlarmScreen::FormShow()
+{
     m_dialogOpen.emplace(*m_services.dialogs);
     m_wavDirectory = ProgramDirectory::findAsset(m_services.programDirectory, QStringLiteral("WAV"));
     m_programDirectoryForBrowsing = QDir::homePath();
@@ -346,15 +355,18 @@ void TAlarmScreen::FormShow() {
     EXEonlyClick();
 }
 
-int TAlarmScreen::selectedItem() const {
+int TAlarmScreen::selectedItem() const
+{
     return qMax(0, m_typeButtons->checkedId());
 }
 
-void TAlarmScreen::TypeListClick() {
+void TAlarmScreen::TypeListClick()
+{
     showPanelsFor(selectedItem());
 }
 
-void TAlarmScreen::showPanelsFor(int item) {
+void TAlarmScreen::showPanelsFor(int item)
+{
     const bool time = item == AlarmEditInput::OneTime || item == AlarmEditInput::Daily;
     const bool countdown = item >= AlarmEditInput::Countdown && item <= AlarmEditInput::FifteenMinutes;
     m_timePanel->setVisible(time);
@@ -391,24 +403,29 @@ void TAlarmScreen::showPanelsFor(int item) {
 }
 
 QString TAlarmScreen::browse(const QString& current, const QString& caption, const QString& initialDirectory,
-                             const QStringList& filters, int initialFilter) {
+                             const QStringList& filters, int initialFilter)
+{
     QString start = initialDirectory;
     if (!current.isEmpty()) {
-        start = current;
         if (start.toUpper().contains(QLatin1String("NOTEBOOKS")))
             start = m_services.programDirectory;
+        // The dialog opens on the named file: a bare name such as the default sound lies in the
+        // start folder.
+        start = QDir(start).filePath(current);
     }
     return m_services.prompter->openFileName(caption, start, filters, initialFilter);
 }
 
-void TAlarmScreen::FileButClick() {
+void TAlarmScreen::FileButClick()
+{
     const QString chosen = browse(m_txtSoundFile->text(), QStringLiteral("Select an alarm WAV sound"), m_wavDirectory,
                                   {QStringLiteral("WAV sound (*.WAV)|*.WAV")}, 1);
     if (!chosen.isEmpty())
         m_txtSoundFile->setText(chosen);
 }
 
-void TAlarmScreen::ChooseEXEbutClick() {
+void TAlarmScreen::ChooseEXEbutClick()
+{
     const QStringList filters{
         QStringLiteral("Programs (*.EXE)|*.EXE"), QStringLiteral("HTML documents (*.HTM;*.HTML)|*.HTM;*.HTML"),
         QStringLiteral("Batch file (*.BAT)|*.BAT"), QStringLiteral("All files (*.*)   USE CAUTION!|*.*")};
@@ -424,34 +441,40 @@ void TAlarmScreen::ChooseEXEbutClick() {
         m_exeFileTxt->setText(chosen);
 }
 
-void TAlarmScreen::ListenClick() {
+void TAlarmScreen::ListenClick()
+{
     m_services.sound->play(m_txtSoundFile->text());
     m_listenStop->show();
     m_txtSoundFile->setFocus();
 }
 
-void TAlarmScreen::ListenStopClick() {
+void TAlarmScreen::ListenStopClick()
+{
     m_services.sound->stop();
     m_listenStop->hide();
     m_txtSoundFile->setFocus();
 }
 
-void TAlarmScreen::EXEonlyClick() {
+void TAlarmScreen::EXEonlyClick()
+{
     const bool only = m_exeOnly->isChecked();
     m_soundFilePanel->setVisible(!only);
     m_exeFileTxt->setEnabled(only);
 }
 
-void TAlarmScreen::txtAlCheckFreqExit() {
+void TAlarmScreen::txtAlCheckFreqExit()
+{
     m_txtAlCheckFreq->setText(AlarmEdit::correctFrequency(m_txtAlCheckFreq->text(), QStringLiteral("5")));
     m_txtAlSoundFreq->setText(AlarmEdit::correctFrequency(m_txtAlSoundFreq->text(), QStringLiteral("10")));
 }
 
-void TAlarmScreen::cdFieldExit(QLineEdit* field) {
+void TAlarmScreen::cdFieldExit(QLineEdit* field)
+{
     field->setText(AlarmEdit::correctCountdownField(field->text()));
 }
 
-AlarmEditInput TAlarmScreen::input() const {
+AlarmEditInput TAlarmScreen::input() const
+{
     AlarmEditInput in;
     in.item = selectedItem();
     in.date = m_myDate->selectedDate();
@@ -468,7 +491,8 @@ AlarmEditInput TAlarmScreen::input() const {
     return in;
 }
 
-void TAlarmScreen::focusField(AlarmEditResult::Field field) {
+void TAlarmScreen::focusField(AlarmEditResult::Field field)
+{
     switch (field) {
     case AlarmEditResult::Time:
         m_myTime->setFocus();
@@ -493,7 +517,8 @@ void TAlarmScreen::focusField(AlarmEditResult::Field field) {
     }
 }
 
-void TAlarmScreen::CommitButClick() {
+void TAlarmScreen::CommitButClick()
+{
     if (m_finished)
         return;
     const AlarmEditResult result = AlarmEdit::save(m_alarm.fields(), input(), m_services.clock->now());
@@ -507,7 +532,8 @@ void TAlarmScreen::CommitButClick() {
     emit saved();
 }
 
-void TAlarmScreen::OffTodayButClick() {
+void TAlarmScreen::OffTodayButClick()
+{
     if (m_finished)
         return;
     m_alarm.StopAlmForToday();
@@ -515,7 +541,8 @@ void TAlarmScreen::OffTodayButClick() {
     emit turnedOffForToday();
 }
 
-void TAlarmScreen::BitBtn2Click() {
+void TAlarmScreen::BitBtn2Click()
+{
     if (m_finished)
         return;
     m_alarm.restore(m_kept);
@@ -523,24 +550,28 @@ void TAlarmScreen::BitBtn2Click() {
     emit cancelled();
 }
 
-void TAlarmScreen::reject() {
+void TAlarmScreen::reject()
+{
     // Escape and closing the window act as Cancel.
     if (!m_finished)
         BitBtn2Click();
 }
 
-void TAlarmScreen::finish(int resultCode) {
+void TAlarmScreen::finish(int resultCode)
+{
     m_finished = true;
     m_localTimer->stop();
     m_dialogOpen.reset();
     done(resultCode);
 }
 
-void TAlarmScreen::LocalTimerTimer() {
+void TAlarmScreen::LocalTimerTimer()
+{
     m_currDTpanel->setText(m_alarm.formatter().format(currentTimePattern(), m_services.clock->now()));
 }
 
-bool TAlarmScreen::eventFilter(QObject* watched, QEvent* event) {
+bool TAlarmScreen::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_titleBar) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);

@@ -76,6 +76,8 @@ void TPlimNoteForm::buildLayout()
 
     m_alarmPanel = new QWidget(this);
     m_alarmPanel->setObjectName(QStringLiteral("AlmOnPanel"));
+    // The panel's colour is the alarm's state (set, ringing, past due); the flat button shows it through.
+    m_alarmPanel->setAutoFillBackground(true);
     m_alarmPanel->hide();
     m_alarmButton = new QPushButton(m_alarmPanel);
     m_alarmButton->setObjectName(QStringLiteral("AlmOnBut"));

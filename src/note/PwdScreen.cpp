@@ -47,7 +47,7 @@ TPwdScreen::TPwdScreen(NotePassword& password, Prompter& prompter, QWidget* pare
 
 QString TPwdScreen::titleText()
 {
-    return QStringLiteral("Password protection (keeps the note Plimped while Plim Notes runs, no encryption)");
+    return QStringLiteral("Password protection (currently only keeps the note Plimped, no encrypt yet)");
 }
 
 void TPwdScreen::buildControls()

@@ -44,9 +44,9 @@ public:
             return std::nullopt;
         return answer.toString();
     }
-    QString openFileName(const QString& caption, const QString&, const QStringList&, int) override
+    QString openFileName(const QString& caption, const QString& start, const QStringList&, int) override
     {
-        record(QStringLiteral("open"), caption, {});
+        record(QStringLiteral("open"), caption, start);
         return answers.isEmpty() ? QString() : answers.dequeue().toString();
     }
     QString saveFileName(const QString& caption, const QString&, const QString& proposedName, const QStringList&,

@@ -18,7 +18,8 @@ namespace {
 // 2026-12-08 is a Tuesday.
 const QDate tuesday(2026, 12, 8);
 
-AlarmFields oneTime(const QDate& day, const QTime& time) {
+AlarmFields oneTime(const QDate& day, const QTime& time)
+{
     AlarmFields f;
     f.AlType = 1;
     f.AlDate = DayCounts::fromDate(day);
@@ -46,7 +47,8 @@ struct Rig {
     Rig(const AlarmFields& f, const QDateTime& now, const QString& alarmSoundPreference = {})
         : fields(f)
         , clock(now)
-        , alarm(fields, clock, sound, shell, dialogs, timer) {
+        , alarm(fields, clock, sound, shell, dialogs, timer)
+    {
         DateFormatSettings s;
         s.longTimeFormat = QStringLiteral("h:nn:ss AM/PM");
         alarm.setFormatter(DateFormatter(s));
@@ -55,7 +57,8 @@ struct Rig {
     }
     QString alarmSound;
 
-    TAlarmScreen& open() {
+    TAlarmScreen& open()
+    {
         AlarmEditorServices services;
         services.clock = &clock;
         services.prompter = &prompter;
@@ -72,7 +75,8 @@ struct Rig {
     }
 
     template <typename T>
-    T* find(const char* name) {
+    T* find(const char* name)
+    {
         T* w = screen->findChild<T*>(QLatin1String(name));
         if (!w)
             qFatal("no control %s", name);
@@ -84,14 +88,16 @@ struct Rig {
     QRadioButton* item(int index) { return find<QWidget>("TypeList")->findChildren<QRadioButton*>().at(index); }
     bool itemChecked(int index) { return item(index)->isChecked(); }
     void chooseItem(int index) { item(index)->click(); }
-    void type(const char* name, const QString& text) {
+    void type(const char* name, const QString& text)
+    {
         QLineEdit* e = edit(name);
         e->setText(text);
         emit e->editingFinished();
     }
 };
 
-bool sameFields(const AlarmFields& a, const AlarmFields& b) {
+bool sameFields(const AlarmFields& a, const AlarmFields& b)
+{
     return a.AlType == b.AlType && a.AlDate == b.AlDate && a.AlTime == b.AlTime && a.AlDateTime == b.AlDateTime &&
            a.AlDays == b.AlDays && a.AlChkFreq == b.AlChkFreq && a.AlSndFreq == b.AlSndFreq &&
            a.AlSoundFile == b.AlSoundFile && a.AlEXEfile == b.AlEXEfile && a.AlEXEonly == b.AlEXEonly;
@@ -102,7 +108,8 @@ bool sameFields(const AlarmFields& a, const AlarmFields& b) {
 class TestAlarmScreen : public QObject {
     Q_OBJECT
 private slots:
-    void openingHoldsTheAlarmBackAndShowsIt() {
+    void openingHoldsTheAlarmBackAndShowsIt()
+    {
         AlarmFields f = oneTime(tuesday, QTime(15, 5));
         Rig r(f, QDateTime(tuesday, QTime(15, 5)));
         QVERIFY(r.timer->fire()); // ringing
@@ -140,7 +147,8 @@ private slots:
         QCOMPARE(r.sound.played.size(), played + 1);
     }
 
-    void opensOnTheSavedKindOfAlarm() {
+    void opensOnTheSavedKindOfAlarm()
+    {
         AlarmFields f;
         f.AlType = 3;
         f.AlDays = QStringLiteral("0100010");
@@ -160,7 +168,8 @@ private slots:
         QCOMPARE(r.edit("txtAlSoundFreq")->text(), QStringLiteral("5"));
     }
 
-    void panelsFollowTheChosenItem_data() {
+    void panelsFollowTheChosenItem_data()
+    {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("panels"); // Time, Date, CD, WeekDay
         QTest::addColumn<QString>("countdown");
@@ -179,7 +188,8 @@ private slots:
         QTest::addRow("Daily") << 6 << "1001"
                                << "";
     }
-    void panelsFollowTheChosenItem() {
+    void panelsFollowTheChosenItem()
+    {
         QFETCH(int, item);
         QFETCH(QString, panels);
         QFETCH(QString, countdown);
@@ -195,7 +205,8 @@ private slots:
             QCOMPARE(r.edit("cdHour")->text() + u':' + r.edit("cdMin")->text(), countdown);
     }
 
-    void countdownReopenedShowsWhatIsLeft() {
+    void countdownReopenedShowsWhatIsLeft()
+    {
         Rig r(AlarmFields{}, QDateTime(tuesday, QTime(23, 30)));
         r.open();
         r.chooseItem(3);
@@ -211,7 +222,8 @@ private slots:
         QCOMPARE(r.edit("cdMin")->text(), QStringLiteral("40"));
     }
 
-    void savingArmsForToday() {
+    void savingArmsForToday()
+    {
         Rig r(AlarmFields{}, QDateTime(tuesday, QTime(10, 20)));
         r.open();
         r.chooseItem(3);
@@ -230,7 +242,8 @@ private slots:
         QVERIFY(r.prompter.shown.isEmpty());
     }
 
-    void refusalsLeaveTheAlarmAndTheWindowAsTheyWere_data() {
+    void refusalsLeaveTheAlarmAndTheWindowAsTheyWere_data()
+    {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("value");
@@ -261,7 +274,8 @@ private slots:
                                          << "Invalid frequency"
                                          << "txtAlSoundFreq";
     }
-    void refusalsLeaveTheAlarmAndTheWindowAsTheyWere() {
+    void refusalsLeaveTheAlarmAndTheWindowAsTheyWere()
+    {
         QFETCH(int, item);
         QFETCH(QString, control);
         QFETCH(QString, value);
@@ -289,7 +303,8 @@ private slots:
         QCOMPARE(s.focusWidget()->objectName(), focus);
     }
 
-    void turningOffForToday() {
+    void turningOffForToday()
+    {
         Rig r(oneTime(tuesday, QTime(15, 5)), QDateTime(tuesday, QTime(9, 0)));
         r.open();
         r.click("OffTodayBut");
@@ -301,7 +316,8 @@ private slots:
         QCOMPARE(r.alarm.display().columnText, QStringLiteral("(3:05 PM)"));
     }
 
-    void fieldsAreCorrectedWhenLeft() {
+    void fieldsAreCorrectedWhenLeft()
+    {
         Rig r(AlarmFields{}, QDateTime(tuesday, QTime(9, 0)));
         r.open();
         r.type("txtAlSoundFreq", QStringLiteral("0"));
@@ -317,7 +333,8 @@ private slots:
         QCOMPARE(r.edit("txtAlSoundFreq")->text(), QStringLiteral("107"));
     }
 
-    void soundPreviewAndBeepWithoutSound() {
+    void soundPreviewAndBeepWithoutSound()
+    {
         Rig r(AlarmFields{}, QDateTime(tuesday, QTime(9, 0)), QStringLiteral("/opt/plim/WAV/ALARM.WAV"));
         r.open();
         QVERIFY(!r.shown("ListenStop"));
@@ -333,7 +350,8 @@ private slots:
         QCOMPARE(r.fields.AlSoundFile, QString());
     }
 
-    void choosingFiles() {
+    void choosingFiles()
+    {
         Rig r(AlarmFields{}, QDateTime(tuesday, QTime(9, 0)));
         r.open();
         r.prompter.answers.enqueue(QStringLiteral("/home/me/ring.wav"));
@@ -342,6 +360,12 @@ private slots:
         QCOMPARE(r.edit("txtSoundFile")->text(), QStringLiteral("/home/me/ring.wav"));
         r.click("FileBut"); // cancelled: the field stays
         QCOMPARE(r.edit("txtSoundFile")->text(), QStringLiteral("/home/me/ring.wav"));
+        QCOMPARE(r.prompter.lastText(), QStringLiteral("/home/me/ring.wav"));
+        // A bare name, as the default sound is, is looked for in the program's sound folder.
+        r.edit("txtSoundFile")->setText(QStringLiteral("ALARM.WAV"));
+        r.prompter.answers.enqueue(QStringLiteral("/home/me/ring.wav"));
+        r.click("FileBut");
+        QCOMPARE(r.prompter.lastText(), QStringLiteral("/opt/plim/WAV/ALARM.WAV"));
 
         QVERIFY(r.shown("SoundFilePanel"));
         QVERIFY(!r.edit("EXEfileTxt")->isEnabled());
@@ -357,7 +381,8 @@ private slots:
         QCOMPARE(r.fields.AlSoundFile, QStringLiteral("/home/me/ring.wav"));
     }
 
-    void escapeActsAsCancel() {
+    void escapeActsAsCancel()
+    {
         Rig r(oneTime(tuesday, QTime(15, 5)), QDateTime(tuesday, QTime(9, 0)));
         const AlarmFields before = r.fields;
         TAlarmScreen& s = r.open();

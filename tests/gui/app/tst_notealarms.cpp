@@ -40,6 +40,7 @@ private slots:
         TNL& noteList = fixture.start();
         Anote* note = noteList.Notes().at(1);
         QVERIFY(note->AlmOnPanel()->isVisible());
+        QCOMPARE(note->AlmOnPanel()->grab().toImage().pixelColor(1, 1), QColor(Qt::yellow));
         QCOMPARE(note->AlmOnBut()->text(), QStringLiteral("9:00 AM"));
         QCOMPARE(note->MyTreeItem->text(1), QStringLiteral("9:00 AM"));
 
