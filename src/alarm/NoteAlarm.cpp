@@ -54,7 +54,7 @@ void NoteAlarm::arm()
     m_display.panelVisible = true;
     // A panel left red by an earlier past due would read as past due again.
     m_display.panelColor = panelYellow;
-    m_display.hint = hintText(HintKind::Armed, m_fields.AlTime, m_bigHints, m_formatter);
+    setHint(HintKind::Armed);
     changeDisplay();
 }
 
@@ -85,7 +85,7 @@ void NoteAlarm::Timer1Timer()
         m_display.panelVisible = true;
         m_display.panelColor = panelRed;
         m_display.caption = pastDueCaption();
-        m_display.hint = hintText(HintKind::PastDue, m_fields.AlTime, m_bigHints, m_formatter);
+        setHint(HintKind::PastDue);
         changeDisplay();
         emit pastDue();
         return;
@@ -105,7 +105,7 @@ void NoteAlarm::Timer1Timer()
     emit raiseNote();
     flash();
     m_display.panelVisible = true;
-    m_display.hint = hintText(HintKind::Tripped, m_fields.AlTime, m_bigHints, m_formatter);
+    setHint(HintKind::Tripped);
     m_fields.AlGo = true;
     changeDisplay();
     emit tripped();
@@ -187,4 +187,21 @@ void NoteAlarm::ring()
 void NoteAlarm::changeDisplay()
 {
     emit displayChanged();
+}
+
+void NoteAlarm::setHint(HintKind kind)
+{
+    m_hintKind = kind;
+    m_display.hint = hintText(kind, m_fields.AlTime, m_bigHints, m_formatter);
+}
+
+void NoteAlarm::setBigHints(bool on)
+{
+    if (on == m_bigHints)
+        return;
+    m_bigHints = on;
+    if (m_hintKind) {
+        setHint(*m_hintKind);
+        changeDisplay();
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class Clock;
 class ShellOpener;
 class SoundPlayer;
@@ -41,7 +43,8 @@ public:
 
     void setFormatter(const DateFormatter& formatter) { m_formatter = formatter; }
     const DateFormatter& formatter() const { return m_formatter; }
-    void setBigHints(bool on) { m_bigHints = on; }
+    // The long or short wording of the button's hint; a hint already shown is worded anew.
+    void setBigHints(bool on);
 
     // Arms the alarm for today when it is due today; leaves a running timer alone.
     void CheckAlarm();
@@ -89,6 +92,7 @@ private:
     void flash();
     void ring();
     void changeDisplay();
+    void setHint(AlarmRules::HintKind kind);
 
     AlarmFields& m_fields;
     const Clock& m_clock;
@@ -98,5 +102,6 @@ private:
     AlarmTimer* m_timer;
     DateFormatter m_formatter;
     bool m_bigHints = true;
+    std::optional<AlarmRules::HintKind> m_hintKind;
     AlarmDisplay m_display;
 };

@@ -1042,6 +1042,10 @@ void TNL::tvmPrefsClick()
 void TNL::installHints()
 {
     installProgramHints(m_prefs.HintSound, m_prefs.SoundFX, m_prefs.BigHints, m_services.sound);
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot) {
+        if (Anote* note = m_notes.at(slot); note && note->alarm())
+            note->alarm()->setBigHints(m_prefs.BigHints);
+    }
 }
 
 void TNL::autosave()

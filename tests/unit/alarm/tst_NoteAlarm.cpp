@@ -203,6 +203,11 @@ private slots:
         QCOMPARE(r.shown().hint,
                  QStringLiteral("This alarm is set for today \r\n3:05:00 PM\r\n\r\nClick here to change"));
 
+        // Switching the hint style rewords the hint already shown.
+        r.alarm.setBigHints(false);
+        QCOMPARE(r.shown().hint, QStringLiteral("Alarm set for today at 3:05:00 PM, click to change"));
+        r.alarm.setBigHints(true);
+
         // A running timer is never touched by arming.
         r.fields.AlType = NoAlarm;
         r.alarm.CheckAlarm();
