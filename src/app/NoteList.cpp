@@ -284,9 +284,9 @@ void TNL::layoutControls()
 void TNL::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int minimumHeight = kTitleImgTop + kTitleImgHeight + 2 * kBorder;
-    if (height() < minimumHeight)
-        resize(width(), minimumHeight);
+    // The side picture's height; a shorter list shows the picture cut off at the bottom.
+    if (height() < kTitleImgHeight)
+        resize(width(), kTitleImgHeight);
     layoutControls();
 }
 
@@ -303,7 +303,7 @@ void TNL::FormCreate()
                                          QStringLiteral("\r\nThe program goes on with its default settings"));
     }
     m_prefs.loadAtCreate(*m_services.settings, m_services.programDirectory);
-    setMinimumHeight(kTitleImgTop + kTitleImgHeight + 2 * kBorder);
+    setMinimumHeight(kTitleImgHeight);
     placeAgainstEdge();
     installHints();
     if (m_prefs.hasTreeColor)

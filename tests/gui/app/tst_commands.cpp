@@ -512,6 +512,16 @@ private slots:
         QCOMPARE(lineTexts(book).constFirst(), QStringLiteral("cherry"));
     }
 
+    void theListCanBeAsShortAsItsSidePicture()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        noteList.resize(noteList.width(), 100);
+        QCOMPARE(noteList.height(), 295);
+        noteList.resize(noteList.width(), 300);
+        QCOMPARE(noteList.height(), 300);
+    }
+
     void lineHintsShowTheNoteText()
     {
         NoteListFixture fixture;
