@@ -22,6 +22,8 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QStrin
                             const QStringList& filters, int initialFilter)
 {
     auto* dialog = new QFileDialog(owner, caption, directory);
+    // Each filter shows the program's own description; the patterns Qt matches ride along hidden.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     const QStringList qtFilters = DialogPrompter::qtFilters(filters);
     dialog->setNameFilters(qtFilters);
     if (initialFilter >= 1 && initialFilter <= qtFilters.size())
@@ -37,9 +39,15 @@ QStringList DialogPrompter::qtFilters(const QStringList& filters)
     for (const QString& filter : filters) {
         const int bar = filter.indexOf(QLatin1Char('|'));
         const QString description = bar < 0 ? filter : filter.left(bar);
-        const QString pattern = bar < 0 ? QString() : filter.mid(bar + 1);
-        result.append(description.contains(QLatin1Char('(')) ? description
-                                                             : description + QStringLiteral(" (") + pattern + u')');
+        QStringList patterns =
+            (bar < 0 ? QStringLiteral("*") : filter.mid(bar + 1)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file, as it does where these filters come from; Qt would want a dot.
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        result.append(description + QStringLiteral(" (") + patterns.join(u' ') + u')');
     }
     return result;
 }

@@ -23,7 +23,8 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial, QColor& color) override;
     void beep() override;
 
-    // "Description|pattern" pairs to Qt's "Description" filter strings (the description already names the pattern).
+    // "Description|pattern" pairs to Qt filter strings: the description, then the patterns in
+    // parentheses, which the file dialog keeps out of sight.
     static QStringList qtFilters(const QStringList& filters);
 
 private:
