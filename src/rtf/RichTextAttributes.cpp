@@ -1,9 +1,11 @@
 #include "RichTextAttributes.h"
 
+#include <QColor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -227,6 +229,64 @@ void setParagraphSpacing(QTextBlockFormat& format, qreal before, qreal after, qr
         format.setBottomMargin(after * PixelsPerPoint);
     if (right != 0)
         format.setRightMargin(right * PixelsPerPoint);
+}
+
+QTextTableFormat tableFormat(const std::vector<int>& cellRights)
+{
+    QTextTableFormat format;
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    // A thin line that reads on every note colour.
+    format.setBorderBrush(QColor(0, 0, 0, 96));
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(3);
+    const bool rising =
+        !cellRights.empty() && cellRights.front() > 0 &&
+        std::adjacent_find(cellRights.begin(), cellRights.end(), std::greater_equal<int>()) == cellRights.end();
+    if (rising) {
+        QList<QTextLength> widths;
+        const qreal total = cellRights.back();
+        int left = 0;
+        for (const int right : cellRights) {
+            widths.append(QTextLength(QTextLength::PercentageLength, (right - left) * 100.0 / total));
+            left = right;
+        }
+        format.setColumnWidthConstraints(widths);
+    }
+    return format;
+}
+
+std::vector<int> cellRights(const QTextTableFormat& format, int columns)
+{
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    std::vector<qreal> widths(size_t(qMax(columns, 0)), -1);
+    qreal known = 0;
+    int unknown = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const QTextLength length = i < size_t(constraints.size()) ? constraints.at(qsizetype(i)) : QTextLength();
+        if (length.type() == QTextLength::PercentageLength && length.rawValue() > 0)
+            widths[i] = NominalTableTwips * length.rawValue() / 100;
+        else if (length.type() == QTextLength::FixedLength && length.rawValue() > 0)
+            widths[i] = length.rawValue() * 15; // pixels at 96 per inch
+        if (widths[i] > 0)
+            known += widths[i];
+        else
+            ++unknown;
+    }
+    const qreal share = unknown > 0 ? qMax<qreal>(720, (NominalTableTwips - known) / unknown) : 0;
+    std::vector<int> rights;
+    rights.reserve(widths.size());
+    qreal edge = 0;
+    int previous = 0;
+    for (const qreal width : widths) {
+        edge += width > 0 ? width : share;
+        // Every edge lies right of the one before, however small a column got.
+        previous = qMax(previous + 1, qRound(edge));
+        rights.push_back(previous);
+    }
+    return rights;
 }
 
 QList<QTextOption::Tab> tabStops(const QTextBlockFormat& format)

@@ -4,6 +4,9 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextListFormat>
+#include <QTextTableFormat>
+
+#include <vector>
 
 // The note editor's attribute model, expressed over Qt's text formats. The editor, the RTF reader and the RTF
 // writer all go through these functions so that the values the user picks (rich-edit style codes and indents in
@@ -52,6 +55,9 @@ enum Property {
 // Qt lays text out in pixels at 96 per inch; the editor speaks points.
 constexpr qreal PixelsPerPoint = 96.0 / 72.0;
 
+// The width a table's columns share when a file is written; about the text width of a printed page.
+constexpr int NominalTableTwips = 9000;
+
 } // namespace RichText
 
 // Character attributes.
@@ -78,6 +84,12 @@ void setParagraphSpacing(QTextBlockFormat& format, qreal before, qreal after, qr
 // Tab stops, positions in points.
 QList<QTextOption::Tab> tabStops(const QTextBlockFormat& format);
 void setTabStops(QTextBlockFormat& format, const QList<QTextOption::Tab>& tabs);
+
+// Tables. A note is narrow and resizable, so a table always spans the note's width and its columns keep the
+// proportions a file gives them. Cell right edges are in twips from the table's left edge, as RTF row
+// definitions give them; edges that do not rise leave the column widths to the layout.
+QTextTableFormat tableFormat(const std::vector<int>& cellRights);
+std::vector<int> cellRights(const QTextTableFormat& format, int columns);
 
 int numbering(QTextListFormat::Style style);
 QTextListFormat::Style listStyle(int numbering);

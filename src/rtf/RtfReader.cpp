@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,6 +36,15 @@ constexpr int MaxBulletRun = 16;
 constexpr int MaxNumberedRun = 1000;
 constexpr qint64 MaxListWork = 2000000;
 constexpr int DefaultHalfPoints = 24;
+// Qt rebuilds a table's cell index after every change, so the work of filling a table grows with rows times
+// cells. Longer tables continue as a new table; past the document's cell budget, cells become tab-separated text.
+constexpr int MaxTableColumns = 64;
+constexpr int MaxTableRows = 500;
+constexpr int MaxTableCells = 100000;
+// Two cell edges this close (in twips) are the same column edge.
+constexpr int EdgeTolerance = 30;
+// Splitting a column merges a cell in every row; past this many, new edges join the nearest column.
+constexpr int MaxGridWork = 20000;
 
 enum class Destination {
     Text,              // body text
@@ -83,6 +93,7 @@ struct ParaState {
     int oldNumbering = 0; // rich-edit \pn numbering, as a numbering code
     int listOverride = 0; // word-processor \ls
     int listLevel = 0;
+    bool inTable = false; // \intbl, \itap
 };
 
 struct GroupState {
@@ -101,6 +112,13 @@ struct FontEntry {
 
 struct ListLevel {
     int format = 0; // \levelnfc
+};
+
+// One cell of a table row definition (\trowd ... \cellx).
+struct CellDefinition {
+    int right = 0;           // \cellx, twips
+    bool mergesLeft = false; // \clmrg: covered by the cell to its left
+    bool mergesUp = false;   // \clvmrg: covered by the cell above
 };
 
 struct PictureState {
@@ -282,6 +300,16 @@ enum class Kw {
     TabStop,
     TabRight,
     TabCentre,
+    // tables
+    NestedRowEnd,
+    RowDefaults,
+    CellRight,
+    MergeLeft,
+    MergeUp,
+    InTable,
+    TableDepth,
+    CellEnd,
+    RowEnd,
     // text
     Symbol,
     Paragraph,
@@ -317,63 +345,17 @@ const KeywordTable& keywords()
 {
     static const KeywordTable table = [] {
         KeywordTable t;
-        for (const char* w : {"stylesheet",
-                              "info",
-                              "header",
-                              "headerl",
-                              "headerr",
-                              "headerf",
-                              "footer",
-                              "footerl",
-                              "footerr",
-                              "footerf",
-                              "footnote",
-                              "annotation",
-                              "pntext",
-                              "pntxta",
-                              "pntxtb",
-                              "listtext",
-                              "fldinst",
-                              "xe",
-                              "tc",
-                              "txe",
-                              "nonshppict",
-                              "themedata",
-                              "colorschememapping",
-                              "latentstyles",
-                              "datastore",
-                              "xmlnstbl",
-                              "rsidtbl",
-                              "generator",
-                              "revtbl",
-                              "filetbl",
-                              "pgdsctbl",
-                              "listpicture",
-                              "template",
-                              "private",
-                              "comment",
-                              "ftnsep",
-                              "ftnsepc",
-                              "aftnsep",
-                              "aftnsepc",
-                              "objdata",
-                              "objclass",
-                              "bkmkstart",
-                              "bkmkend",
-                              "shpinst",
-                              "leveltext",
-                              "levelnumbers",
-                              "listname",
-                              "falt",
-                              "panose",
-                              "mmathPr",
-                              "userprops",
-                              "docvar",
-                              "atnid",
-                              "atnauthor",
-                              "pgdsc",
-                              "fname",
-                              "blipuid"})
+        for (const char* w :
+             {"stylesheet",   "info",      "header",      "headerl",      "headerr",      "headerf",
+              "footer",       "footerl",   "footerr",     "footerf",      "footnote",     "annotation",
+              "pntext",       "pntxta",    "pntxtb",      "listtext",     "fldinst",      "xe",
+              "tc",           "txe",       "nonshppict",  "nonesttables", "themedata",    "colorschememapping",
+              "latentstyles", "datastore", "xmlnstbl",    "rsidtbl",      "generator",    "revtbl",
+              "filetbl",      "pgdsctbl",  "listpicture", "template",     "private",      "comment",
+              "ftnsep",       "ftnsepc",   "aftnsep",     "aftnsepc",     "objdata",      "objclass",
+              "bkmkstart",    "bkmkend",   "shpinst",     "leveltext",    "levelnumbers", "listname",
+              "falt",         "panose",    "mmathPr",     "userprops",    "docvar",       "atnid",
+              "atnauthor",    "pgdsc",     "fname",       "blipuid"})
             t.insert(w, {Kw::SkippedDestination});
         // Groups whose contents are read as ordinary text.
         for (const char* w : {"shppict", "field", "fldrslt", "object", "result", "shp", "shprslt"})
@@ -471,15 +453,26 @@ const KeywordTable& keywords()
         t.insert("tqr", {Kw::TabRight});
         t.insert("tqc", {Kw::TabCentre});
 
+        t.insert("nesttableprops", {Kw::NestedRowEnd});
+        t.insert("trowd", {Kw::RowDefaults});
+        t.insert("cellx", {Kw::CellRight});
+        t.insert("clmrg", {Kw::MergeLeft});
+        t.insert("clvmrg", {Kw::MergeUp});
+        t.insert("intbl", {Kw::InTable});
+        t.insert("itap", {Kw::TableDepth});
+        t.insert("cell", {Kw::CellEnd});
+        t.insert("row", {Kw::RowEnd});
+
         const std::pair<const char*, char16_t> symbols[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
             {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
             {"zwj", 0x200D},    {"zwnj", 0x200C},   {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},
-            {"tab", u'\t'},     {"line", 0x2028},   {"cell", u'\t'},     {"nestcell", u'\t'},
+            {"tab", u'\t'},     {"line", 0x2028},   {"nestcell", u'\t'},
         };
         for (const auto& sym : symbols)
             t.insert(sym.first, {Kw::Symbol, sym.second});
-        for (const char* w : {"par", "page", "sect", "row", "nestrow"})
+        // A nested table's cells and rows read as tabs and paragraphs inside the outer cell.
+        for (const char* w : {"par", "page", "sect", "nestrow"})
             t.insert(w, {Kw::Paragraph});
         t.insert("u", {Kw::Unicode});
         t.insert("uc", {Kw::UnicodeSkip});
@@ -529,9 +522,26 @@ private:
     void startPendingBlock();
     void appendBodyText(const QString& text);
     bool paragraphIsPlain() const;
+    void closeParagraph();
     void endParagraph();
     void finishBlock();
     void insertPicture();
+
+    void syncTable();
+    bool spendCells(int cells);
+    void startTable();
+    void startRow();
+    void openRow();
+    void nextCell();
+    void enterCell();
+    void mergeCell(const CellDefinition& definition);
+    bool definitionRises() const;
+    void fitGrid();
+    void splitColumn(int column, int edge);
+    int spanOfCell() const;
+    void endCell();
+    void endRow();
+    void endTable();
 
     const char* m_data;
     qsizetype m_size;
@@ -562,6 +572,20 @@ private:
     int m_pnNumbering = 0;
 
     PictureState m_picture;
+
+    std::vector<CellDefinition> m_rowDefinition;
+    CellDefinition m_nextCell;
+    QTextTable* m_table = nullptr;
+    std::vector<int> m_columnRights; // the table's column edges; empty: cells are placed by their order
+    int m_gridWork = 0;
+    int m_tableRow = 0;
+    int m_tableColumn = 0; // the grid column the current cell starts at
+    int m_rowCell = 0;     // the current cell's place in the row definition
+    bool m_rowOpen = false;
+    bool m_cellClosed = false;  // \cell seen; the next cell opens with its first content
+    bool m_cellCovered = false; // the current cell is part of a cell merged from an earlier one
+    int m_tableCells = 0;
+    bool m_tablesExhausted = false;
 
     QString m_run;
     QTextCharFormat m_runFormat;
@@ -694,6 +718,11 @@ bool Parser::run(qsizetype i)
 // Ends the last paragraph. A final \par has already ended it: rich edit writes one after every paragraph.
 void Parser::finish()
 {
+    if (m_table) {
+        endTable();
+        commitRun();
+        return;
+    }
     if (!m_pendingParagraph)
         endParagraph();
     commitRun();
@@ -788,6 +817,11 @@ bool Parser::destinationWord(Kw kind)
         s.dest = Destination::Skip;
         return true;
     case Kw::TransparentDestination:
+        return true;
+    case Kw::NestedRowEnd:
+        // A nested table's row properties close its row: what follows is a new line of the outer cell.
+        endParagraph();
+        state().dest = Destination::Skip;
         return true;
     default:
         return false;
@@ -1003,6 +1037,34 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param)
     case Kw::TabCentre:
         p.nextTabType = QTextOption::CenterTab;
         return;
+    case Kw::RowDefaults:
+        m_rowDefinition.clear();
+        m_nextCell = CellDefinition();
+        return;
+    case Kw::CellRight:
+        m_nextCell.right = qBound(-31680 * 4, param, 31680 * 4);
+        if (int(m_rowDefinition.size()) < MaxTableColumns)
+            m_rowDefinition.push_back(m_nextCell);
+        m_nextCell = CellDefinition();
+        return;
+    case Kw::MergeLeft:
+        m_nextCell.mergesLeft = true;
+        return;
+    case Kw::MergeUp:
+        m_nextCell.mergesUp = true;
+        return;
+    case Kw::InTable:
+        p.inTable = true;
+        return;
+    case Kw::TableDepth:
+        p.inTable = !hasParam || param > 0;
+        return;
+    case Kw::CellEnd:
+        endCell();
+        return;
+    case Kw::RowEnd:
+        endRow();
+        return;
     case Kw::TabStop:
         // Real documents set a few dozen at most; the bound keeps hostile input from growing
         // every paragraph's format.
@@ -1159,6 +1221,7 @@ void Parser::addText(const QString& text)
     case Destination::Text:
         if (s.ch.hidden)
             return;
+        syncTable();
         updateRunFormat();
         startPendingBlock();
         appendBodyText(text);
@@ -1282,8 +1345,10 @@ void Parser::updateRunFormat()
     m_formatDirty = false;
 }
 
-void Parser::endParagraph()
+// Gives the paragraph being read its format, leaving the cursor in it.
+void Parser::closeParagraph()
 {
+    syncTable();
     updateRunFormat();
     startPendingBlock();
     if (paragraphIsPlain()) {
@@ -1293,6 +1358,11 @@ void Parser::endParagraph()
         finishBlock();
         m_lastBlockPlain = false;
     }
+}
+
+void Parser::endParagraph()
+{
+    closeParagraph();
     m_pendingParagraph = true;
 }
 
@@ -1420,6 +1490,7 @@ void Parser::insertPicture()
     // pictures enter the note.
     if (pixels.width() > 16384 || pixels.height() > 16384 || reader.read().isNull())
         return;
+    syncTable();
 
     const QString name = QStringLiteral("rtf-image-%1").arg(++imageCounter);
     m_doc->addResource(QTextDocument::ImageResource, QUrl(name), m_picture.data);
@@ -1437,6 +1508,264 @@ void Parser::insertPicture()
     commitRun();
     m_cursor.insertImage(image);
     m_blockHasContent = true;
+}
+
+// Tables. RTF marks each paragraph of a table with \intbl, ends a cell with \cell and a row with \row; the
+// row definition (\trowd, one \cellx per cell) comes before the row's cells. Cells are placed by their order
+// in the row: the first row's edges give the column widths, merge marks (\clmrg, \clvmrg) join a cell to the
+// one left of or above it. A cell opens only when content reaches it, so a row ends without an empty cell after
+// its last \cell.
+
+// Puts the cursor where the coming content belongs: in the current cell, or after a table that has ended.
+void Parser::syncTable()
+{
+    if (m_tablesExhausted)
+        return;
+    if (!state().para.inTable && !m_rowOpen) {
+        if (m_table)
+            endTable();
+        return;
+    }
+    if (!m_table)
+        startTable();
+    else if (!m_rowOpen)
+        startRow();
+    else if (m_cellClosed)
+        nextCell();
+}
+
+// Returns false, and ends the current table, once the document has used its budget of table cells.
+bool Parser::spendCells(int cells)
+{
+    if (m_tableCells + cells <= MaxTableCells) {
+        m_tableCells += cells;
+        return true;
+    }
+    m_tablesExhausted = true;
+    if (m_table)
+        endTable();
+    return false;
+}
+
+void Parser::startTable()
+{
+    commitRun();
+    m_columnRights.clear();
+    if (definitionRises()) {
+        for (const CellDefinition& cell : m_rowDefinition)
+            m_columnRights.push_back(cell.right);
+    }
+    const int columns = qBound(1, int(m_rowDefinition.size()), MaxTableColumns);
+    if (!spendCells(columns))
+        return;
+    // The table takes the place of the paragraph that was about to start.
+    m_pendingParagraph = false;
+    m_table = m_cursor.insertTable(1, columns, tableFormat(m_columnRights));
+    m_tableRow = 0;
+    openRow();
+}
+
+void Parser::startRow()
+{
+    commitRun();
+    if (m_tableRow + 1 >= MaxTableRows) {
+        endTable();
+        startTable();
+        return;
+    }
+    fitGrid();
+    if (!m_table || !spendCells(m_table->columns()))
+        return;
+    m_table->appendRows(1);
+    ++m_tableRow;
+    openRow();
+}
+
+void Parser::openRow()
+{
+    m_rowOpen = true;
+    m_cellClosed = false;
+    m_tableColumn = 0;
+    m_rowCell = 0;
+    enterCell();
+}
+
+void Parser::nextCell()
+{
+    commitRun();
+    m_cellClosed = false;
+    const QTextTableCell current = m_table->cellAt(m_tableRow, m_tableColumn);
+    m_tableColumn = qMax(m_tableColumn + 1, current.column() + current.columnSpan());
+    ++m_rowCell;
+    enterCell();
+}
+
+void Parser::enterCell()
+{
+    if (m_tableColumn >= m_table->columns()) {
+        const bool room = m_table->columns() < MaxTableColumns;
+        if (room && !spendCells(m_table->rows()))
+            return;
+        if (room) {
+            m_table->appendColumns(1);
+            if (!m_columnRights.empty())
+                m_columnRights.push_back(m_columnRights.back() + 1440);
+        } else {
+            m_tableColumn = m_table->columns() - 1; // further cells share the last one
+        }
+    }
+    if (m_rowCell < int(m_rowDefinition.size()))
+        mergeCell(m_rowDefinition[size_t(m_rowCell)]);
+    const int span = spanOfCell();
+    const QTextTableCell start = m_table->cellAt(m_tableRow, m_tableColumn);
+    if (span > 1 && start.row() == m_tableRow && start.column() == m_tableColumn && start.columnSpan() == 1 &&
+        start.rowSpan() == 1)
+        m_table->mergeCells(m_tableRow, m_tableColumn, 1, span);
+    const QTextTableCell cell = m_table->cellAt(m_tableRow, m_tableColumn);
+    m_cellCovered = cell.row() != m_tableRow || cell.column() != m_tableColumn;
+    m_cursor = cell.lastCursorPosition();
+    m_pendingParagraph = false;
+    m_blockHasContent = m_cursor.block().length() > 1;
+    m_lastBlockPlain = true;
+    m_previousList = nullptr;
+}
+
+void Parser::mergeCell(const CellDefinition& definition)
+{
+    const QTextTableCell here = m_table->cellAt(m_tableRow, m_tableColumn);
+    if (here.row() != m_tableRow || here.column() != m_tableColumn)
+        return; // already covered
+    if (definition.mergesUp && m_tableRow > 0) {
+        const QTextTableCell above = m_table->cellAt(m_tableRow - 1, m_tableColumn);
+        if (above.column() == m_tableColumn)
+            m_table->mergeCells(above.row(), above.column(), m_tableRow - above.row() + 1, above.columnSpan());
+    } else if (definition.mergesLeft && m_tableColumn > 0) {
+        const QTextTableCell left = m_table->cellAt(m_tableRow, m_tableColumn - 1);
+        if (left.row() == m_tableRow && left.rowSpan() == 1)
+            m_table->mergeCells(m_tableRow, left.column(), 1, m_tableColumn - left.column() + 1);
+    }
+}
+
+bool Parser::definitionRises() const
+{
+    int previous = 0;
+    for (const CellDefinition& cell : m_rowDefinition) {
+        if (cell.right <= previous)
+            return false;
+        previous = cell.right;
+    }
+    return !m_rowDefinition.empty();
+}
+
+// Gives the table a column edge for every cell edge of the coming row, so a cell as wide as two of
+// another row's spans both.
+void Parser::fitGrid()
+{
+    if (m_columnRights.empty() || !definitionRises())
+        return;
+    bool changed = false;
+    for (const CellDefinition& cell : m_rowDefinition) {
+        const auto at = std::lower_bound(m_columnRights.begin(), m_columnRights.end(), cell.right - EdgeTolerance);
+        if (at != m_columnRights.end() && *at <= cell.right + EdgeTolerance)
+            continue;
+        if (m_table->columns() >= MaxTableColumns || m_gridWork + m_table->rows() > MaxGridWork ||
+            !spendCells(m_table->rows()))
+            break;
+        m_gridWork += m_table->rows();
+        if (at == m_columnRights.end()) {
+            m_table->appendColumns(1);
+            m_columnRights.push_back(cell.right);
+        } else {
+            splitColumn(int(at - m_columnRights.begin()), cell.right);
+        }
+        changed = true;
+    }
+    if (changed && m_table) {
+        QTextTableFormat format = m_table->format();
+        format.setColumnWidthConstraints(tableFormat(m_columnRights).columnWidthConstraints());
+        m_table->setFormat(format);
+    }
+}
+
+// Cuts `column` at `edge`: the left part keeps the column's cells, which now span the right part too.
+void Parser::splitColumn(int column, int edge)
+{
+    m_table->insertColumns(column + 1, 1);
+    m_columnRights.insert(m_columnRights.begin() + column, edge);
+    for (int row = 0; row < m_table->rows(); ++row) {
+        const QTextTableCell cell = m_table->cellAt(row, column);
+        const QTextTableCell added = m_table->cellAt(row, column + 1);
+        // Qt has already widened a cell that spanned the cut; a cell merged from above is widened at its top row.
+        if (cell.row() != row || added.column() != column + 1)
+            continue;
+        m_table->mergeCells(cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
+    }
+}
+
+// How many columns the current cell covers, by where its right edge falls among the table's edges.
+int Parser::spanOfCell() const
+{
+    if (m_columnRights.empty() || m_rowCell >= int(m_rowDefinition.size()) || !definitionRises())
+        return 1;
+    const int edge = m_rowDefinition[size_t(m_rowCell)].right;
+    int last = m_tableColumn;
+    while (last + 1 < int(m_columnRights.size()) && m_columnRights[size_t(last)] < edge - EdgeTolerance)
+        ++last;
+    return qMin(last, m_table->columns() - 1) - m_tableColumn + 1;
+}
+
+void Parser::endCell()
+{
+    if (m_tablesExhausted || (!state().para.inTable && !m_rowOpen)) {
+        addChar(QLatin1Char('\t'));
+        return;
+    }
+    syncTable();
+    // A covered cell holds no paragraph of its own: the format in force belongs to another cell. A
+    // paragraph mark just before the cell mark ends the cell's last paragraph, not one more.
+    if (!m_cellCovered && !m_pendingParagraph)
+        closeParagraph();
+    m_pendingParagraph = false;
+    commitRun();
+    m_cellClosed = true;
+}
+
+void Parser::endRow()
+{
+    if (m_tablesExhausted) {
+        endParagraph();
+        return;
+    }
+    if (!m_table && !state().para.inTable) {
+        endParagraph(); // a row mark outside any table still ends its line
+        return;
+    }
+    if (!m_table || !m_rowOpen)
+        return;
+    if (!m_cellClosed && !m_cellCovered && !m_pendingParagraph)
+        closeParagraph();
+    m_pendingParagraph = false;
+    commitRun();
+    m_rowOpen = false;
+    m_cellClosed = false;
+}
+
+void Parser::endTable()
+{
+    commitRun();
+    m_cursor.setPosition(m_table->lastPosition() + 1);
+    // The paragraph after a table starts plain, whatever the one before the table was.
+    const QTextBlock after = m_cursor.block();
+    if (QTextList* list = after.textList())
+        list->remove(after);
+    m_cursor.setBlockFormat(QTextBlockFormat());
+    m_table = nullptr;
+    m_rowOpen = false;
+    m_cellClosed = false;
+    m_pendingParagraph = false;
+    m_blockHasContent = after.length() > 1;
+    m_lastBlockPlain = true;
+    m_previousList = nullptr;
 }
 
 } // namespace

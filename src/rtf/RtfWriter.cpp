@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <vector>
@@ -43,12 +44,14 @@ struct ParaState {
     QList<QTextOption::Tab> tabs; // positions in twips
     const QTextList* list = nullptr;
     int numbering = 0;
+    bool inTable = false;
 
     bool operator==(const ParaState& o) const
     {
         return alignment == o.alignment && leftTwips == o.leftTwips && firstTwips == o.firstTwips &&
                spacing == o.spacing && beforeTwips == o.beforeTwips && afterTwips == o.afterTwips &&
-               rightTwips == o.rightTwips && tabs == o.tabs && list == o.list && numbering == o.numbering;
+               rightTwips == o.rightTwips && tabs == o.tabs && list == o.list && numbering == o.numbering &&
+               inTable == o.inTable;
     }
 };
 
@@ -118,7 +121,12 @@ private:
     void word(const char* text, int value);
     void text(QStringView text);
     void writeRun(const RunState& run);
+    void writeBlock(const QTextBlock& block, bool inTable, const char* end);
     void writeParagraph(const QTextBlock& block, const ParaState& para, bool changed);
+    QTextTable* outermostTable(const QTextBlock& block) const;
+    void writeTable(const QTextTable& table);
+    void writeRowDefinition(const QTextTable& table, int row, const std::vector<int>& rights);
+    void writeCell(const QTextTableCell& cell);
     void writeSpacingAndTabs(const ParaState& para);
     void writeImage(const QTextImageFormat& format);
 
@@ -135,6 +143,8 @@ private:
     qreal m_defaultPoints = 12;
     RunState m_run;
     QHash<int, RunState> m_runs; // by format index: a document has few distinct formats
+    ParaState m_para;            // of the paragraph written last
+    bool m_firstParagraph = true;
 };
 
 int Writer::fontIndex(const QString& family)
@@ -338,6 +348,8 @@ void Writer::writeParagraph(const QTextBlock& block, const ParaState& para, bool
 {
     if (changed) {
         word("\\pard");
+        if (para.inTable)
+            word("\\intbl");
     }
     if (para.numbering != NumberingNone) {
         const int symbol = m_symbolFont >= 0 ? m_symbolFont : 0;
@@ -472,38 +484,117 @@ QByteArray Writer::header()
     return body;
 }
 
+void Writer::writeBlock(const QTextBlock& block, bool inTable, const char* end)
+{
+    ParaState para = paraOf(block);
+    para.inTable = inTable;
+    if (para.numbering == NumberingBullet && m_symbolFont < 0)
+        m_symbolFont = fontIndex(QStringLiteral("Symbol"));
+    writeParagraph(block, para, m_firstParagraph || !(para == m_para));
+    m_para = para;
+    m_firstParagraph = false;
+
+    bool wroteText = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const RunState& run = runOf(fragment);
+        writeRun(run);
+        if (run.image) {
+            const QTextImageFormat format = fragment.charFormat().toImageFormat();
+            for (int i = 0; i < fragment.length(); ++i)
+                writeImage(format);
+        } else {
+            text(fragment.text());
+        }
+        wroteText = true;
+    }
+    if (!wroteText)
+        writeRun(runOf(block.charFormat()));
+    m_out.append(end);
+    m_needSpace = false;
+}
+
+// Tables inside a table cell are written as the outer cell's paragraphs.
+QTextTable* Writer::outermostTable(const QTextBlock& block) const
+{
+    QTextTable* outermost = nullptr;
+    const QTextFrame* root = m_doc.rootFrame();
+    for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame && frame != root; frame = frame->parentFrame()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            outermost = table;
+    }
+    return outermost;
+}
+
+// Every row lists one cell per column, so readers that place cells by their order see the same grid. A cell
+// that spans others is written where it starts; the cells it covers are empty and marked as merged into it.
+void Writer::writeTable(const QTextTable& table)
+{
+    const std::vector<int> rights = cellRights(table.format(), table.columns());
+    for (int row = 0; row < table.rows(); ++row) {
+        writeRowDefinition(table, row, rights);
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.row() == row && cell.column() == column) {
+                writeCell(cell);
+            } else {
+                m_out.append("\\cell ");
+                m_needSpace = false;
+            }
+        }
+        m_out.append("\\row\r\n");
+        m_needSpace = false;
+    }
+}
+
+void Writer::writeRowDefinition(const QTextTable& table, int row, const std::vector<int>& rights)
+{
+    m_out.append("\\trowd\\trgaph60");
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.column() < column)
+            m_out.append("\\clmrg");
+        else if (cell.row() < row)
+            m_out.append(cell.columnSpan() > 1 ? "\\clvmrg\\clmgf" : "\\clvmrg");
+        else if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+            m_out.append(QByteArray(cell.rowSpan() > 1 ? "\\clvmgf" : "") + (cell.columnSpan() > 1 ? "\\clmgf" : ""));
+        m_out.append(
+            "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10");
+        m_out.append("\\cellx" + QByteArray::number(rights[size_t(column)]));
+    }
+    m_out.append("\r\n");
+    m_needSpace = false;
+}
+
+void Writer::writeCell(const QTextTableCell& cell)
+{
+    const int last = cell.lastPosition();
+    for (QTextBlock block = m_doc.findBlock(cell.firstPosition()); block.isValid() && block.position() <= last;
+         block = block.next()) {
+        const bool lastInCell = !block.next().isValid() || block.next().position() > last;
+        writeBlock(block, true, lastInCell ? "\\cell\r\n" : "\\par\r\n");
+    }
+}
+
 QByteArray Writer::write()
 {
     useDefaultFont();
     m_out.reserve(m_doc.characterCount() + 1024);
-    ParaState previous;
-    bool firstBlock = true;
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-        const ParaState para = paraOf(block);
-        if (para.numbering == NumberingBullet && m_symbolFont < 0)
-            m_symbolFont = fontIndex(QStringLiteral("Symbol"));
-        writeParagraph(block, para, firstBlock || !(para == previous));
-        previous = para;
-        firstBlock = false;
-
-        bool wroteText = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const RunState& run = runOf(fragment);
-            writeRun(run);
-            if (run.image) {
-                const QTextImageFormat format = fragment.charFormat().toImageFormat();
-                for (int i = 0; i < fragment.length(); ++i)
-                    writeImage(format);
-            } else {
-                text(fragment.text());
-            }
-            wroteText = true;
+    const bool hasFrames = !m_doc.rootFrame()->childFrames().isEmpty();
+    QTextBlock block = m_doc.begin();
+    while (block.isValid()) {
+        if (QTextTable* table = hasFrames ? outermostTable(block) : nullptr) {
+            writeTable(*table);
+            block = m_doc.findBlock(table->lastPosition() + 1);
+            continue;
         }
-        if (!wroteText)
-            writeRun(runOf(block.charFormat()));
-        m_out.append("\\par\r\n");
-        m_needSpace = false;
+        // A table cannot open a document: the empty paragraph before it is the editor's, and a reader makes it
+        // again.
+        const bool emptyBeforeTable = hasFrames && block == m_doc.begin() && block.length() == 1 &&
+                                      block.next().isValid() && outermostTable(block.next());
+        if (!emptyBeforeTable)
+            writeBlock(block, false, "\\par\r\n");
+        block = block.next();
     }
     m_out.append("}\r\n");
     const QByteArray head = header();

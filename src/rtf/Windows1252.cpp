@@ -10,13 +10,15 @@ const char16_t HighControls[32] = {
 
 } // namespace
 
-QChar Windows1252::toUnicode(unsigned char byte) {
+QChar Windows1252::toUnicode(unsigned char byte)
+{
     if (byte >= 0x80 && byte < 0xA0)
         return QChar(HighControls[byte - 0x80]);
     return QChar(char16_t(byte));
 }
 
-int Windows1252::fromUnicode(QChar c) {
+int Windows1252::fromUnicode(QChar c)
+{
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return u;
