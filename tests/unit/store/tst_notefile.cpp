@@ -94,6 +94,25 @@ private slots:
         QCOMPARE(back.alarm.AlSndFreq, 5);
     }
 
+    // Lines the Windows code page can hold stay in it; others keep every character.
+    void trailerKeepsCharactersOutsideTheCodePage()
+    {
+        NoteRecord record = sampleRecord();
+        record.MyTitle = QStringLiteral("Встреча 会議");
+        record.MyTileBmpFile = QStringLiteral("/home/u/Картинки/bg.jpg");
+        record.alarm.AlSoundFile = QStringLiteral("/home/u/café.wav");
+        const QByteArray bytes = NoteFile::compose({}, record, QStringLiteral("/x.PN2"));
+        QVERIFY(bytes.contains("/home/u/caf\xE9.wav\r\n"));
+        const NoteRecord back = reread(bytes);
+        QCOMPARE(back.MyTitle, record.MyTitle);
+        QCOMPARE(back.MyTileBmpFile, record.MyTileBmpFile);
+        QCOMPARE(back.alarm.AlSoundFile, record.alarm.AlSoundFile);
+        QCOMPARE(back.alarm.AlChkFreq, 30); // the lines after them still line up
+
+        QCOMPARE(NoteFile::decode(QByteArrayLiteral("na\xEFve")), QStringLiteral("naïve"));
+        QCOMPARE(NoteFile::decode(QByteArrayLiteral("\xB7")), QStringLiteral("·"));
+    }
+
     void appliesTrailerLines_data()
     {
         QTest::addColumn<int>("lineNumber");
