@@ -214,10 +214,12 @@ void TNL::buildControls()
               QStringLiteral("Stack all visible notes\r\n(simple arrangement by notebook)"));
     addButton("HelpBut", static_cast<int>(NoteListGlyphs::Glyph::Help), QStringLiteral("Help"));
 
-    m_hideListButton = addButton("HideNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOff),
-                                 QStringLiteral("Auto-hide is off\r\nClick to slide this list off the screen edge"));
-    m_showListButton = addButton("ShowNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOn),
-                                 QStringLiteral("Auto-hide is on\r\nClick to keep this list on the screen"));
+    m_hideListButton = addButton(
+        "HideNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOff),
+        QStringLiteral("AutoHide is OFF\r\nClick here to turn it on,\r\nso the window zooms in/out of the screen"));
+    m_showListButton =
+        addButton("ShowNLbut", static_cast<int>(NoteListGlyphs::Glyph::AutoHideOn),
+                  QStringLiteral("AutoHide is ON\r\nClick here to turn it off,\r\nso the window won't zoom out"));
     m_bottomButtons.removeAll(m_hideListButton);
     m_bottomButtons.removeAll(m_showListButton);
     m_showListButton->hide();
@@ -1029,8 +1031,18 @@ void TNL::tvmPrefsClick()
     services.autoStart = m_services.autoStart;
     TPrefScreen prefs(services, this);
     connect(&prefs, &TPrefScreen::anchorChanged, this, [this](bool anchorLeft) {
+        // Back from the old edge while the slides still know it; with auto-hide on, the watch then
+        // slides the list out at the new edge.
+        m_autoHide->SlideIn();
+        m_autoHide->setAnchorLeft(anchorLeft);
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-        move(Docking::leftEdge(anchorLeft, m_prefs.AutoHide, width(), screenWidth), y());
+        move(Docking::leftEdge(anchorLeft, false, width(), screenWidth), y());
+    });
+    connect(&prefs, &TPrefScreen::autoHideChanged, this, [this](bool on) {
+        if (on)
+            m_autoHide->HideNLbutClick();
+        else
+            m_autoHide->ShowNLbutClick();
     });
     connect(&prefs, &TPrefScreen::treeColorChanged, this, [this](int color) { m_tree.setBackground(color); });
     connect(&prefs, &TPrefScreen::closeNoteCaptionChanged, this,
@@ -1183,8 +1195,11 @@ void TNL::buildDesktopIntegration()
         m_hideListButton->setVisible(!on);
     });
     const auto focusCurrentNote = [this] {
-        if (Anote* note = m_notes.current(); note && note->isVisible())
+        if (Anote* note = m_notes.current(); note && note->isVisible()) {
+            // The editor only gets the keys once its window is the active one.
+            note->activateWindow();
             note->RT1()->setFocus();
+        }
     };
     connect(m_autoHide, &AutoHideController::focusCurrentNoteRequested, this, focusCurrentNote);
     connect(m_trayMenu, &TrayMenu::focusCurrentNoteRequested, this, focusCurrentNote);

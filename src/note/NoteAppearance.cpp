@@ -158,7 +158,10 @@ bool NoteAppearance::sameColor(const QList<TPlimNoteForm*>& notes)
     if (!color)
         return false;
     m_lastBookColor = *color;
-    for (TPlimNoteForm* note : notes)
+    for (TPlimNoteForm* note : notes) {
         note->setNoteColor(*color);
+        // Saved like any other change of look, or the colour would be gone after a restart.
+        note->setDirty(true);
+    }
     return true;
 }

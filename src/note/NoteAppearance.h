@@ -27,7 +27,7 @@ public:
     // The picture dialog; never starts inside the note store.
     bool choosePicture(TPlimNoteForm& note, const QString& programDirectory);
     bool makeDefault(TPlimNoteForm& note, NewNoteLook& look, bool warn);
-    // One colour for the given notes (the open notes of a book); they are not marked changed.
+    // One colour for the given notes (the open notes of a book), each marked changed.
     bool sameColor(const QList<TPlimNoteForm*>& notes);
 
     // A picture file is taken when its upper-cased extension occurs within ".JPG.JPEG.BMP".

@@ -478,6 +478,27 @@ private slots:
         QVERIFY(autoHide->hideTimerEnabled());
     }
 
+    void preferencesSwitchAutoHideAndTheDockEdgeAtOnce()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        AutoHideController* autoHide = noteList.autoHide();
+        QVERIFY(!autoHide->autoHide());
+        QVERIFY(autoHide->anchorLeft());
+        QTimer::singleShot(0, [] {
+            QWidget* window = QApplication::activeModalWidget();
+            QVERIFY(window);
+            window->findChild<QAbstractButton*>(QStringLiteral("chkNLautoHide"))->setChecked(true);
+            window->findChild<QAbstractButton*>(QStringLiteral("AnchorLeftChk"))->setChecked(false);
+            QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("SaveBut")), Qt::LeftButton);
+        });
+        noteList.tvmPrefsClick();
+        QVERIFY(autoHide->autoHide());
+        QVERIFY(autoHide->hideTimerEnabled());
+        QVERIFY(!autoHide->anchorLeft());
+        QVERIFY(noteList.findChild<QWidget*>(QStringLiteral("ShowNLbut"))->isVisibleTo(&noteList));
+    }
+
     void stackingABookFromANoteLineSelectsTheBook()
     {
         NoteListFixture fixture;

@@ -128,6 +128,7 @@ private slots:
         QVERIFY(appearance.sameColor({&first, &second}));
         QCOMPARE(first.record().color, 0x00FF00);
         QCOMPARE(second.record().color, 0x00FF00);
+        QVERIFY(first.Dirty());
     }
 };
 
