@@ -45,7 +45,7 @@ constexpr std::array<PrefEntry, PreferenceTable::kCount> kEntries = {{
     {PrefId::TVdblClick,   "TVdblClick",   T::Boolean, D::Fixed,       1,        nullptr,                 H::Running,        FirstShow | Window,         Save},
     {PrefId::AutoHide,     "AutoHide",     T::Boolean, D::Fixed,       0,        nullptr,                 H::Running,        Create,                     SaveChanged | Exit},
     {PrefId::TVcolor,      "TVcolor",      T::Integer, D::Fixed,       0xFFFFFF, nullptr,                 H::Running,        Create,                     SaveChanged},
-    {PrefId::DefColor,     "DefColor",     T::Integer, D::Fixed,       0x00FFFF, nullptr,                 H::Running,        FirstShow,                  SaveChanged},
+    {PrefId::DefColor,     "DefColor",     T::Integer, D::Fixed,       0x00FFFF, nullptr,                 H::Running,        FirstShow,                  SaveChanged | Exit},
     {PrefId::FontName,     "FontName",     T::String,  D::Fixed,       0,        "Arial",                 H::Running,        FirstShow,                  Exit},
     {PrefId::FontSize,     "FontSize",     T::Integer, D::Fixed,       10,       nullptr,                 H::Running,        FirstShow,                  Exit},
     {PrefId::FontColor,    "FontColor",    T::Integer, D::Fixed,       0,        nullptr,                 H::Running,        FirstShow,                  Exit},

@@ -249,6 +249,13 @@ private slots:
         QVERIFY(font.italic());
         QVERIFY(font.underline());
         QVERIFY(!font.bold());
+
+        // "Make default" changes the whole look of new notes; all of it is kept at exit.
+        noteList.preferences().look.DefColor = 0x00FF00;
+        noteList.preferences().look.DefHeight = 240;
+        QVERIFY(fixture.quit());
+        QCOMPARE(fixture.settings->readInteger(QStringLiteral("DefColor"), 0), 0x00FF00);
+        QCOMPARE(fixture.settings->readInteger(QStringLiteral("DefHeight"), 0), 240);
     }
 
     void spawnFillsTheLowestSlotUpToAHundred()
