@@ -29,8 +29,7 @@ QString lineTextForTitle(const QString& title)
 QString titleFromFileName(const QString& fileName)
 {
     const int separator = fileName.indexOf(QStringLiteral("__"));
-    const QString title = separator < 0 ? fileName : fileName.left(separator);
-    return lineTextForTitle(title);
+    return lineTextForTitle(separator < 0 ? QString() : fileName.left(separator));
 }
 
 } // namespace NoteFileNames

@@ -108,11 +108,29 @@ bool NotebookStore::removeBook(const QString& name) const
     return QDir(rootPath()).rmdir(name);
 }
 
+namespace {
+
+// File names hold at most 255 bytes; the rest of the name needs about 30. A longer title stays whole
+// in the note itself, only its file name is cut.
+constexpr int MaxTitleBytesInFileName = 200;
+
+QString titleForFileName(const QString& title)
+{
+    QString name = NoteFileNames::CleanFileName(NoteFileNames::lineTextForTitle(title));
+    while (name.toUtf8().size() > MaxTitleBytesInFileName) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+} // namespace
+
 QString NotebookStore::newNoteFileName(const QString& book, const QString& title, int windowNumber,
                                        const QDateTime& when, const QString& currentFile) const
 {
-    const QString stem = bookDirectory(book) + QLatin1Char('/') +
-                         NoteFileNames::CleanFileName(NoteFileNames::lineTextForTitle(title)) + QStringLiteral("__") +
+    const QString stem = bookDirectory(book) + QLatin1Char('/') + titleForFileName(title) + QStringLiteral("__") +
                          QString::number(windowNumber) + when.toString(QStringLiteral("_MMddyy_HHmmss"));
     QString candidate = stem + QStringLiteral(".PN2");
     for (int extra = 2; QFileInfo::exists(candidate) && candidate != currentFile; ++extra)

@@ -92,6 +92,13 @@ private slots:
         QVERIFY(m_store->newNoteFileName(QStringLiteral("Work"), QString(), 3, when)
                     .contains(QStringLiteral("/_no title___3_")));
 
+        // However long the title, the file name fits the file system.
+        const QString longTitle = QString(300, QChar(0x0416)) + QStringLiteral("\U0001F600");
+        const QString longName = m_store->newNoteFileName(QStringLiteral("Work"), longTitle, 100, when);
+        QVERIFY(QFileInfo(longName).fileName().toUtf8().size() <= 255);
+        QVERIFY(QFileInfo(longName).fileName().startsWith(QString(100, QChar(0x0416))));
+        QVERIFY(!QFileInfo(longName).fileName().contains(QChar(QChar::ReplacementCharacter)));
+
         // Two saves in the same second never overwrite another note's file.
         m_store->createBook(QStringLiteral("Work"));
         touch(name);

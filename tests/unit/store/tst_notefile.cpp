@@ -300,6 +300,7 @@ private slots:
         QCOMPARE(NoteFileNames::titleFromFileName(QStringLiteral("Call__3_082612_143005.PND")), QStringLiteral("Call"));
         QCOMPARE(NoteFileNames::titleFromFileName(QStringLiteral("__3_082612_143005.PND")),
                  QStringLiteral("<no title>"));
+        QCOMPARE(NoteFileNames::titleFromFileName(QStringLiteral("shopping.PND")), QStringLiteral("<no title>"));
     }
 };
 
