@@ -29,7 +29,9 @@ bool NoteFiles::LoadNote(const QString& path)
     const NoteFileIO::LoadOutcome outcome = NoteFileIO::load(path, record, note->RT1()->document());
     if (outcome != NoteFileIO::LoadOutcome::Loaded)
         return false;
-    if (!NotebookStore::hasExtension(path, QStringLiteral(".PN2"))) {
+    // A text or RTF file brings only its text and name; any other file is a note file by its trailer.
+    if (NotebookStore::hasExtension(path, QStringLiteral(".TXT")) ||
+        NotebookStore::hasExtension(path, QStringLiteral(".RTF"))) {
         note->setMyTitle(record.MyTitle);
         return true;
     }

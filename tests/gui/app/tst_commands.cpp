@@ -294,6 +294,23 @@ private slots:
         noteList.tvmOpenNewClick();
         QCOMPARE(noteList.Notes().NoteCount(), 2);
         QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Import"));
+
+        // Any other file is read as a note file: a closed note brings its look with it.
+        NoteRecord record;
+        record.MyTitle = QStringLiteral("Closed one");
+        record.color = 0x00FF00;
+        record.geometry = QRect(70, 80, 200, 150);
+        QTextDocument body;
+        body.setPlainText(QStringLiteral("kept"));
+        const QString closed = fixture.home.filePath(QStringLiteral("Closed one__5_082612_143005.PND"));
+        QVERIFY(NoteFileIO::save(closed, record, body));
+        fixture.prompter.answers.enqueue(closed);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 3);
+        Anote* reopened = noteList.Notes().at(3);
+        QCOMPARE(reopened->MyTitle(), QStringLiteral("Closed one"));
+        QCOMPARE(reopened->record().color, 0x00FF00);
+        QCOMPARE(reopened->geometry().size(), QSize(200, 150));
     }
 
     void importedAlarmProgramsNeedConsent()
