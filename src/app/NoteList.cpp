@@ -193,6 +193,11 @@ void TNL::buildControls()
     treeFont.setPixelSize(13);
     m_treeWidget->setFont(treeFont);
     m_treeWidget->header()->setSectionsClickable(true);
+    m_treeWidget->header()->setFixedHeight(22);
+    for (const int column : {NoteTree::TitleColumn, NoteTree::AlarmColumn}) {
+        m_treeWidget->headerItem()->setForeground(column, QColor(0x00, 0x00, 0xFF));
+        m_treeWidget->headerItem()->setBackground(column, Qt::white);
+    }
     m_treeWidget->headerItem()->setToolTip(
         NoteTree::TitleColumn,
         QStringLiteral("Click to sort\nFirst sort is Book title\nThen sorts note titles within each Book"));
