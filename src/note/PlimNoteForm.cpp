@@ -114,6 +114,10 @@ void TPlimNoteForm::buildLayout()
     m_magnetic->Resize.Enabled = true;
     m_magnetic->Resize.BorderWidth = 4;
     m_magnetic->OnMouseDown = [this](TMagneticForm*, QPoint&) { magneticMouseDown(); };
+    m_magnetic->OnDragEnd = [this](TMagneticForm*) {
+        if (m_record.Stacked)
+            leaveStackIfMoved();
+    };
 }
 
 void TPlimNoteForm::layoutChildren()
@@ -313,10 +317,7 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event)
         else
             m_magnetic->startMove(m_titleBar, mouse->globalPosition().toPoint());
         m_editor->setFocus();
-        if (x() != m_record.PX || y() != m_record.PY) {
-            m_record.Stacked = false;
-            markDirty();
-        }
+        leaveStackIfMoved();
         return true;
     }
     case QEvent::MouseButtonDblClick:
@@ -324,6 +325,16 @@ bool TPlimNoteForm::handleTitleBarMouse(QEvent* event)
         return true;
     default:
         return false;
+    }
+}
+
+// A note away from the place it had before stacking is no longer part of the stack. Checked at the
+// press and again when a drag ends, since the drag is what moves it.
+void TPlimNoteForm::leaveStackIfMoved()
+{
+    if (x() != m_record.PX || y() != m_record.PY) {
+        m_record.Stacked = false;
+        markDirty();
     }
 }
 

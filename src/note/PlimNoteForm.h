@@ -113,6 +113,7 @@ private:
     void layoutChildren();
     void applyResizeRule();
     bool handleTitleBarMouse(QEvent* event);
+    void leaveStackIfMoved();
     void magneticMouseDown();
     void showAlarmDisplay();
     void applyTransparency();

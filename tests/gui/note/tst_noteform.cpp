@@ -83,6 +83,8 @@ private slots:
         QCOMPARE(note.x(), 0);
         QCOMPARE(note.y(), 100);
         QVERIFY(note.Dirty());
+        // Stacked where it stood before stacking, the drag itself takes it out of the stack.
+        QVERIFY(!note.record().Stacked);
 
         // A right click opens the menu where the pointer is and leaves the note where it is.
         QPoint menuAt;
