@@ -1,5 +1,7 @@
 #include "mail/EmailScreen.h"
 
+#include "widgets/MagneticForm.h"
+
 #include "mail/MailToListFile.h"
 #include "mail/PNeSMTP.h"
 #include "mail/PNeUtil.h"
@@ -31,7 +33,8 @@ namespace {
 
 const QColor panelColor(240, 241, 242);
 
-void paint(QWidget* widget, const QColor& color) {
+void paint(QWidget* widget, const QColor& color)
+{
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::Base, color);
@@ -40,14 +43,16 @@ void paint(QWidget* widget, const QColor& color) {
 }
 
 template <typename Widget>
-Widget* named(Widget* widget, const char* name, const QString& hint = {}) {
+Widget* named(Widget* widget, const char* name, const QString& hint = {})
+{
     widget->setObjectName(QLatin1String(name));
     if (!hint.isEmpty())
         widget->setToolTip(hint);
     return widget;
 }
 
-QPushButton* plainButton(const QString& text, const char* name, const QString& hint) {
+QPushButton* plainButton(const QString& text, const char* name, const QString& hint)
+{
     auto* button = named(new QPushButton(text), name, hint);
     // Enter in the address field adds the address; it must not also press a button.
     button->setAutoDefault(false);
@@ -64,7 +69,8 @@ TEmailScreen::TEmailScreen(const QString& noteTitle, const QString& noteText, co
     , m_programDirectory(programDirectory)
     , m_noteTitle(noteTitle)
     , m_noteText(noteText)
-    , m_SMTP1(new TPNeSMTP(this)) {
+    , m_SMTP1(new TPNeSMTP(this))
+{
     setObjectName(QStringLiteral("EmailScreen"));
     setWindowTitle(QStringLiteral("Plim Notes Email"));
     m_SMTP1->setObjectName(QStringLiteral("SMTP1"));
@@ -73,20 +79,23 @@ TEmailScreen::TEmailScreen(const QString& noteTitle, const QString& noteText, co
     resize(668, 585);
 }
 
-TEmailScreen::~TEmailScreen() {
+TEmailScreen::~TEmailScreen()
+{
     if (m_open) {
         m_SMTP1->setAbort(true);
         FormClose();
     }
 }
 
-QString TEmailScreen::footerText() {
+QString TEmailScreen::footerText()
+{
     return QString(32, QLatin1Char('_')) + QStringLiteral("\rBrought to you by:\rPlim Notes ") +
            ProductContact::shortVersion() + QLatin1Char('\r') + ProductContact::webAddress() + QLatin1Char('\r') +
            ProductContact::emailAddress() + QLatin1Char('\r');
 }
 
-void TEmailScreen::buildWindow() {
+void TEmailScreen::buildWindow()
+{
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2); // room for the black frame
     outer->setSpacing(0);
@@ -102,6 +111,12 @@ void TEmailScreen::buildWindow() {
     m_TitleBar->setFixedHeight(21);
     m_TitleBar->setCursor(Qt::SizeAllCursor);
     m_TitleBar->installEventFilter(this);
+    m_magnetic = new TMagneticForm(this);
+    m_magnetic->setObjectName(QStringLiteral("MagneticForm1"));
+    m_magnetic->Margin.setAll(-5, 5);
+    m_magnetic->Resize.Enabled = true;
+    m_magnetic->Resize.BorderWidth = 5;
+    m_magnetic->attachChild(m_TitleBar);
     paint(titleRow, QColor(211, 236, 250));
     m_CloseBut = named(new QToolButton, "CloseBut");
     m_CloseBut->setText(QStringLiteral("x"));
@@ -139,7 +154,8 @@ void TEmailScreen::buildWindow() {
     outer->addWidget(vertical, 1);
 }
 
-QWidget* TEmailScreen::buildAddrPanel() {
+QWidget* TEmailScreen::buildAddrPanel()
+{
     auto* panel = named(new QWidget, "AddrPanel");
     paint(panel, panelColor);
     auto* layout = new QVBoxLayout(panel);
@@ -187,7 +203,8 @@ QWidget* TEmailScreen::buildAddrPanel() {
     return panel;
 }
 
-QWidget* TEmailScreen::buildPanel1() {
+QWidget* TEmailScreen::buildPanel1()
+{
     auto* panel = named(new QWidget, "Panel1");
     paint(panel, panelColor);
     panel->setMinimumWidth(300);
@@ -295,7 +312,8 @@ QWidget* TEmailScreen::buildPanel1() {
     return panel;
 }
 
-QWidget* TEmailScreen::buildOrigNotePanel() {
+QWidget* TEmailScreen::buildOrigNotePanel()
+{
     auto* panel = named(new QWidget, "OrigNotePanel");
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -314,7 +332,8 @@ QWidget* TEmailScreen::buildOrigNotePanel() {
     return panel;
 }
 
-QWidget* TEmailScreen::buildStatusPanel() {
+QWidget* TEmailScreen::buildStatusPanel()
+{
     auto* panel = named(new QWidget, "StatusPanel");
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -330,31 +349,23 @@ QWidget* TEmailScreen::buildStatusPanel() {
     return panel;
 }
 
-void TEmailScreen::placeCancelBut() {
+void TEmailScreen::placeCancelBut()
+{
     // As wide as Send, the gap and Exit together, so it covers both.
     m_CancelBut->setGeometry(m_SendBut->x(), m_SendBut->y(), 136, m_SendBut->height());
 }
 
-bool TEmailScreen::eventFilter(QObject* watched, QEvent* event) {
+bool TEmailScreen::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_buttonArea && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         placeCancelBut();
     } else if (watched == m_TitleBar) {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-                if (windowHandle() && windowHandle()->startSystemMove())
-                    return true;
-                m_dragging = true;
-                m_dragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-                return true;
-            }
-            if (type == QEvent::MouseMove && m_dragging) {
-                move(mouse->globalPosition().toPoint() - m_dragOffset);
-                return true;
-            }
-            if (type == QEvent::MouseButtonRelease)
-                m_dragging = false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // The drag snaps to the screen edges.
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_magnetic->startMove(m_TitleBar, mouse->globalPosition().toPoint());
+            return true;
         }
     } else if (m_StatusMemo && watched == m_StatusMemo->viewport() && event->type() == QEvent::MouseButtonPress) {
         StatusMemoClick();
@@ -363,14 +374,16 @@ bool TEmailScreen::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TEmailScreen::paintEvent(QPaintEvent* event) {
+void TEmailScreen::paintEvent(QPaintEvent* event)
+{
     QDialog::paintEvent(event);
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
-void TEmailScreen::showEvent(QShowEvent* event) {
+void TEmailScreen::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!m_open) {
         m_open = true;
@@ -382,7 +395,8 @@ void TEmailScreen::showEvent(QShowEvent* event) {
     }
 }
 
-void TEmailScreen::FormShow() {
+void TEmailScreen::FormShow()
+{
     emit opened();
     m_StatusMemo->clear();
     m_EmailBody->setPlainText(m_noteText);
@@ -390,7 +404,8 @@ void TEmailScreen::FormShow() {
     placeCancelBut();
 }
 
-void TEmailScreen::FormActivate() {
+void TEmailScreen::FormActivate()
+{
     m_footer = footerText();
     m_PriorityBox->setCurrentIndex(0);
 
@@ -412,7 +427,8 @@ void TEmailScreen::FormActivate() {
         insertAddress(entry.address, entry.checked);
 }
 
-void TEmailScreen::FormClose() {
+void TEmailScreen::FormClose()
+{
     if (!m_open)
         return;
     m_open = false;
@@ -426,7 +442,8 @@ void TEmailScreen::FormClose() {
     emit closed();
 }
 
-MailToList TEmailScreen::settings() const {
+MailToList TEmailScreen::settings() const
+{
     MailToList list;
     list.warn = m_Warn->isChecked();
     list.keepChecked = m_chkKeepChecked->isChecked();
@@ -444,7 +461,8 @@ MailToList TEmailScreen::settings() const {
     return list;
 }
 
-void TEmailScreen::done(int result) {
+void TEmailScreen::done(int result)
+{
     if (m_sending) {
         // Closing while a message goes out means stop it; the window closes afterwards by hand.
         CancelButClick();
@@ -454,7 +472,8 @@ void TEmailScreen::done(int result) {
     QDialog::done(result);
 }
 
-void TEmailScreen::SendButClick() {
+void TEmailScreen::SendButClick()
+{
     if (m_sending)
         return;
     const auto missing = [this](QWidget* field) {
@@ -551,7 +570,8 @@ void TEmailScreen::SendButClick() {
     }
 }
 
-void TEmailScreen::sendTo(const QString& address) {
+void TEmailScreen::sendTo(const QString& address)
+{
     m_Msg1.SendTo = address;
     const bool sent = m_SMTP1->SendMail(m_Msg1);
     // Only a message the server took is reported as sent.
@@ -563,18 +583,21 @@ void TEmailScreen::sendTo(const QString& address) {
         status(QStringLiteral("Sent to ") + address);
 }
 
-void TEmailScreen::CancelButClick() {
+void TEmailScreen::CancelButClick()
+{
     m_SMTP1->setAbort(true);
 }
 
-void TEmailScreen::CloseButClick() {
+void TEmailScreen::CloseButClick()
+{
     if (m_sending)
         return;
     m_SMTP1->Quit();
     close();
 }
 
-void TEmailScreen::AddAddrClick() {
+void TEmailScreen::AddAddrClick()
+{
     const QString address = m_NewAddr->text();
     if (PNeUtil::HasControlCharacter(address)) {
         if (m_Warn->isChecked())
@@ -593,7 +616,8 @@ void TEmailScreen::AddAddrClick() {
     insertAddress(address, true);
 }
 
-void TEmailScreen::DelAddrClick() {
+void TEmailScreen::DelAddrClick()
+{
     QListWidgetItem* item = m_AddrList->currentItem();
     if (!item || !item->isSelected())
         return;
@@ -604,29 +628,35 @@ void TEmailScreen::DelAddrClick() {
     delete m_AddrList->takeItem(m_AddrList->row(item));
 }
 
-void TEmailScreen::SelectAllClick() {
+void TEmailScreen::SelectAllClick()
+{
     for (int i = 0; i < m_AddrList->count(); ++i)
         m_AddrList->item(i)->setCheckState(Qt::Checked);
 }
 
-void TEmailScreen::SelectNoneClick() {
+void TEmailScreen::SelectNoneClick()
+{
     for (int i = 0; i < m_AddrList->count(); ++i)
         m_AddrList->item(i)->setCheckState(Qt::Unchecked);
 }
 
-void TEmailScreen::StatusMemoClick() {
+void TEmailScreen::StatusMemoClick()
+{
     m_FriendlyName->setFocus();
 }
 
-void TEmailScreen::status(const QString& line) {
+void TEmailScreen::status(const QString& line)
+{
     m_StatusMemo->appendPlainText(line);
 }
 
-int TEmailScreen::sendBunchIndex() const {
+int TEmailScreen::sendBunchIndex() const
+{
     return m_sendBunchButtons->checkedId();
 }
 
-void TEmailScreen::setSendBunchIndex(int index) {
+void TEmailScreen::setSendBunchIndex(int index)
+{
     if (index < 0) {
         // An exclusive group always keeps one button on; none is only possible for a moment.
         m_sendBunchButtons->setExclusive(false);
@@ -638,7 +668,8 @@ void TEmailScreen::setSendBunchIndex(int index) {
     m_sendBunchButtons->button(qMin(index, 2))->setChecked(true);
 }
 
-void TEmailScreen::insertAddress(const QString& address, bool checked) {
+void TEmailScreen::insertAddress(const QString& address, bool checked)
+{
     // Kept in alphabetical order without regard to case.
     int row = 0;
     while (row < m_AddrList->count() && m_AddrList->item(row)->text().compare(address, Qt::CaseInsensitive) <= 0)
@@ -649,6 +680,7 @@ void TEmailScreen::insertAddress(const QString& address, bool checked) {
     m_AddrList->insertItem(row, item);
 }
 
-QString TEmailScreen::mailToListPath() const {
+QString TEmailScreen::mailToListPath() const
+{
     return QDir(m_programDirectory).filePath(MailToListFile::fileName());
 }

@@ -4,6 +4,8 @@
 #include "mail/PNeMsg.h"
 
 #include <QDialog>
+
+class TMagneticForm;
 #include <QPoint>
 
 class Prompter;
@@ -88,8 +90,7 @@ private:
     bool m_sending = false;
     bool m_open = false;
     bool m_activated = false;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    TMagneticForm* m_magnetic = nullptr;
 
     QLabel* m_TitleBar = nullptr;
     QToolButton* m_CloseBut = nullptr;

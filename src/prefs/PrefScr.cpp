@@ -1,5 +1,7 @@
 #include "prefs/PrefScr.h"
 
+#include "widgets/MagneticForm.h"
+
 #include "platform/AutoStart.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
@@ -41,11 +43,13 @@ const QString kWavDialogCaption = QStringLiteral("Select an alarm WAV sound");
 const QString kWavFilter = QStringLiteral("WAV sound (*.WAV)|*.WAV");
 
 // The design's texts break lines with CR LF; Qt wants LF.
-QString text(const char* designText) {
+QString text(const char* designText)
+{
     return QString::fromUtf8(designText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, bool checked, const char* hint) {
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, bool checked, const char* hint)
+{
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
     box->setObjectName(QLatin1String(name));
     box->setChecked(checked);
@@ -54,7 +58,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, bool
     return box;
 }
 
-QToolButton* smallButton(QWidget* parent, const char* name, const QString& caption, const char* hint) {
+QToolButton* smallButton(QWidget* parent, const char* name, const QString& caption, const char* hint)
+{
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
@@ -63,7 +68,8 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& capti
     return button;
 }
 
-QLineEdit* digitsEdit(QWidget* parent, const char* name, int digits, const QString& designText) {
+QLineEdit* digitsEdit(QWidget* parent, const char* name, int digits, const QString& designText)
+{
     auto* edit = new QLineEdit(designText, parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(digits);
@@ -73,14 +79,16 @@ QLineEdit* digitsEdit(QWidget* parent, const char* name, int digits, const QStri
     return edit;
 }
 
-void setColorOf(QWidget* widget, QPalette::ColorRole role, int bgr) {
+void setColorOf(QWidget* widget, QPalette::ColorRole role, int bgr)
+{
     QPalette palette = widget->palette();
     palette.setColor(role, BgrColor::toQColor(bgr));
     widget->setPalette(palette);
 }
 
 // The colour dialog's own sixteen custom colours, as the window was designed.
-QList<int> designedCustomColors() {
+QList<int> designedCustomColors()
+{
     const QList<int> eight{0xFFF5C1, 0xFFF5C1, 0xEBEAFF, 0xEBEAFF, 0xBFFFC6, 0xBFFFC6, 0xBFFCFF, 0xBFFCFF};
     return eight + eight;
 }
@@ -90,7 +98,8 @@ QList<int> designedCustomColors() {
 TPrefScreen::TPrefScreen(const PrefScreenServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_services(services)
-    , m_customColors(designedCustomColors()) {
+    , m_customColors(designedCustomColors())
+{
     setObjectName(QStringLiteral("TPrefScreen"));
     setWindowTitle(kCapText);
     setModal(true);
@@ -98,13 +107,15 @@ TPrefScreen::TPrefScreen(const PrefScreenServices& services, QWidget* parent)
     setFixedSize(kClientWidth + 2 * kFrame, kClientHeight + 2 * kFrame);
 }
 
-TPrefScreen::~TPrefScreen() {
+TPrefScreen::~TPrefScreen()
+{
     // A window destroyed while open must not leave the open-dialog count raised.
     if (m_open)
         emit closed();
 }
 
-void TPrefScreen::buildControls() {
+void TPrefScreen::buildControls()
+{
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
     outer->setSpacing(4);
@@ -116,6 +127,14 @@ void TPrefScreen::buildControls() {
     setColorOf(m_cap, QPalette::Window, 0x00FF00);
     m_cap->setCursor(Qt::SizeAllCursor);
     m_cap->installEventFilter(this);
+    m_magnetic = new TMagneticForm(this);
+    m_magnetic->setObjectName(QStringLiteral("MagneticForm1"));
+    m_magnetic->Margin.setAll(-5, 5);
+    m_magnetic->AlwaysOnScreen = true;
+    m_magnetic->AlwaysMoveable = true;
+    m_magnetic->Resize.Enabled = true;
+    m_magnetic->Resize.BorderWidth = 5;
+    m_magnetic->attachChild(m_cap);
     QFont capFont = m_cap->font();
     capFont.setBold(true);
     m_cap->setFont(capFont);
@@ -167,7 +186,8 @@ void TPrefScreen::buildControls() {
     outer->addLayout(bottom);
 }
 
-QWidget* TPrefScreen::buildGeneralPage() {
+QWidget* TPrefScreen::buildGeneralPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("GeneralPg"));
     auto* layout = new QVBoxLayout(page);
@@ -220,7 +240,8 @@ QWidget* TPrefScreen::buildGeneralPage() {
     return page;
 }
 
-QWidget* TPrefScreen::buildNotesPage() {
+QWidget* TPrefScreen::buildNotesPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("NotesPg"));
     auto* layout = new QVBoxLayout(page);
@@ -275,7 +296,8 @@ QWidget* TPrefScreen::buildNotesPage() {
     return page;
 }
 
-QWidget* TPrefScreen::buildAlarmPage() {
+QWidget* TPrefScreen::buildAlarmPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("AlarmPg"));
     auto* layout = new QGridLayout(page);
@@ -303,7 +325,8 @@ QWidget* TPrefScreen::buildAlarmPage() {
     return page;
 }
 
-QWidget* TPrefScreen::buildNoteBooksPage() {
+QWidget* TPrefScreen::buildNoteBooksPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("NoteBooksPg"));
     auto* layout = new QVBoxLayout(page);
@@ -364,7 +387,8 @@ QWidget* TPrefScreen::buildNoteBooksPage() {
 }
 
 TPrefScreen::SoundRow TPrefScreen::addSoundRow(QWidget* page, const char* edit, const char* browse, const char* play,
-                                               const char* stop, const QString& browseHint) {
+                                               const char* stop, const QString& browseHint)
+{
     SoundRow row;
     row.edit = new QLineEdit(page);
     row.edit->setObjectName(QLatin1String(edit));
@@ -379,7 +403,8 @@ TPrefScreen::SoundRow TPrefScreen::addSoundRow(QWidget* page, const char* edit, 
     return row;
 }
 
-void TPrefScreen::showEvent(QShowEvent* event) {
+void TPrefScreen::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!m_open) {
         m_open = true;
@@ -390,7 +415,8 @@ void TPrefScreen::showEvent(QShowEvent* event) {
     }
 }
 
-void TPrefScreen::done(int result) {
+void TPrefScreen::done(int result)
+{
     QDialog::done(result);
     if (m_open) {
         m_open = false;
@@ -398,7 +424,8 @@ void TPrefScreen::done(int result) {
     }
 }
 
-void TPrefScreen::changeEvent(QEvent* event) {
+void TPrefScreen::changeEvent(QEvent* event)
+{
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         raise();
@@ -406,7 +433,8 @@ void TPrefScreen::changeEvent(QEvent* event) {
     }
 }
 
-void TPrefScreen::paintEvent(QPaintEvent* event) {
+void TPrefScreen::paintEvent(QPaintEvent* event)
+{
     QDialog::paintEvent(event);
     QPainter painter(this);
     QPen pen(palette().color(QPalette::Active, QPalette::Mid), kFrame);
@@ -415,36 +443,23 @@ void TPrefScreen::paintEvent(QPaintEvent* event) {
     painter.drawRect(QRectF(rect()).adjusted(kFrame / 2.0, kFrame / 2.0, -kFrame / 2.0, -kFrame / 2.0));
 }
 
-void TPrefScreen::showPageCaption(int index) {
+void TPrefScreen::showPageCaption(int index)
+{
     static const char* const captions[] = {"GENERAL SETTINGS", "NEW NOTES", "ALARMS", "NOTEBOOKS WINDOW"};
     if (index >= 0 && index < 4)
         m_cap->setText(kCapText + QStringLiteral(" - ") + QLatin1String(captions[index]));
 }
 
-bool TPrefScreen::eventFilter(QObject* watched, QEvent* event) {
+bool TPrefScreen::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_cap) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         if (!mouse)
             return QDialog::eventFilter(watched, event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (mouse->button() != Qt::LeftButton)
-                break;
-            // The window manager moves the window itself where it can; otherwise we follow the mouse.
-            if (windowHandle() && windowHandle()->startSystemMove())
-                return true;
-            m_dragging = true;
-            m_dragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+        // The drag snaps to the screen edges and keeps the window on the screen.
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_magnetic->startMove(m_cap, mouse->globalPosition().toPoint());
             return true;
-        case QEvent::MouseMove:
-            if (m_dragging)
-                move(mouse->globalPosition().toPoint() - m_dragOffset);
-            return m_dragging;
-        case QEvent::MouseButtonRelease:
-            m_dragging = false;
-            break;
-        default:
-            break;
         }
     } else if (watched == m_memo1->viewport()) {
         if (event->type() == QEvent::ContextMenu)
@@ -461,7 +476,8 @@ bool TPrefScreen::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TPrefScreen::FormActivate() {
+void TPrefScreen::FormActivate()
+{
     // Activation comes back after every dialog this window opens; loading again would throw away
     // what the user changed meanwhile.
     if (m_loaded)
@@ -517,7 +533,8 @@ void TPrefScreen::FormActivate() {
     showDefaultLook();
 }
 
-QString TPrefScreen::correctedFrequency(const QString& text, const QString& outOfRange) {
+QString TPrefScreen::correctedFrequency(const QString& text, const QString& outOfRange)
+{
     QString value = text.trimmed();
     if (value.isEmpty())
         value = QStringLiteral("2");
@@ -528,12 +545,14 @@ QString TPrefScreen::correctedFrequency(const QString& text, const QString& outO
     return value;
 }
 
-void TPrefScreen::CheckFrequency() {
+void TPrefScreen::CheckFrequency()
+{
     m_pAlCheckFreq->setText(correctedFrequency(m_pAlCheckFreq->text(), QStringLiteral("30")));
     m_pAlSoundFreq->setText(correctedFrequency(m_pAlSoundFreq->text(), QStringLiteral("10")));
 }
 
-void TPrefScreen::browseSound(const SoundRow& row) {
+void TPrefScreen::browseSound(const SoundRow& row)
+{
     QString start = m_wavDirectory;
     const QString current = row.edit->text().trimmed();
     // Start at the row's file, but never inside the note store.
@@ -547,19 +566,22 @@ void TPrefScreen::browseSound(const SoundRow& row) {
         row.edit->setText(QDir::toNativeSeparators(chosen));
 }
 
-void TPrefScreen::playSound(const SoundRow& row) {
+void TPrefScreen::playSound(const SoundRow& row)
+{
     m_services.sound->play(row.edit->text());
     row.stop->show();
     row.edit->setFocus();
 }
 
-void TPrefScreen::stopSound(const SoundRow& row) {
+void TPrefScreen::stopSound(const SoundRow& row)
+{
     m_services.sound->stop();
     row.stop->hide();
     row.edit->setFocus();
 }
 
-void TPrefScreen::Panel1MouseUp(Qt::MouseButton button) {
+void TPrefScreen::Panel1MouseUp(Qt::MouseButton button)
+{
     NewNoteLook& look = m_services.prefs->look;
     if (button == Qt::LeftButton) {
         QFont font(look.FontName);
@@ -589,7 +611,8 @@ void TPrefScreen::Panel1MouseUp(Qt::MouseButton button) {
     }
 }
 
-void TPrefScreen::Shape1MouseUp() {
+void TPrefScreen::Shape1MouseUp()
+{
     const std::optional<int> chosen = m_services.prompter->chooseColor(m_services.prefs->TVcolor, m_customColors);
     if (!chosen)
         return;
@@ -597,7 +620,8 @@ void TPrefScreen::Shape1MouseUp() {
     showTreeColor();
 }
 
-void TPrefScreen::showDefaultLook() {
+void TPrefScreen::showDefaultLook()
+{
     const NewNoteLook& look = m_services.prefs->look;
     QFont font(look.FontName);
     font.setPointSize(look.FontSize > 0 ? look.FontSize : 10);
@@ -611,17 +635,20 @@ void TPrefScreen::showDefaultLook() {
     m_memo1->setPalette(palette);
 }
 
-void TPrefScreen::showTreeColor() {
+void TPrefScreen::showTreeColor()
+{
     setColorOf(m_shape1, QPalette::Window, m_pendingTreeColor);
 }
 
-void TPrefScreen::saveSound(QLineEdit* edit, PrefId id) {
+void TPrefScreen::saveSound(QLineEdit* edit, PrefId id)
+{
     // A file that does not exist is kept as no sound at all, so nothing tries to play it.
     m_services.prefs->setValue(id, Preferences::soundIfExists(edit->text().trimmed()));
     m_services.prefs->write(*m_services.settings, id);
 }
 
-void TPrefScreen::SaveButClick() {
+void TPrefScreen::SaveButClick()
+{
     Preferences& prefs = *m_services.prefs;
     SettingsStore& store = *m_services.settings;
     if (!m_loaded)
@@ -711,6 +738,7 @@ void TPrefScreen::SaveButClick() {
     accept();
 }
 
-void TPrefScreen::ExitButClick() {
+void TPrefScreen::ExitButClick()
+{
     reject();
 }

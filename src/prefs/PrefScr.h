@@ -3,6 +3,8 @@
 #include "prefs/PreferenceTable.h"
 
 #include <QDialog>
+
+class TMagneticForm;
 #include <QList>
 #include <QPoint>
 
@@ -112,8 +114,7 @@ private:
     int m_pendingNoteColor = 0x00FFFF;
     QList<int> m_customColors;
     QString m_wavDirectory;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    TMagneticForm* m_magnetic = nullptr;
 
     QLabel* m_cap = nullptr;
     QTabWidget* m_pages = nullptr;

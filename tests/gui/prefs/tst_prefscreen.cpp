@@ -29,7 +29,8 @@ public:
     bool enabled = false;
     QList<bool> requests;
     bool isEnabled() const override { return enabled; }
-    bool setEnabled(bool enable) override {
+    bool setEnabled(bool enable) override
+    {
         requests.append(enable);
         enabled = enable;
         return true;
@@ -47,11 +48,13 @@ struct Fixture {
     QStringList log; // outlives the window, which may still report on its way out
     std::unique_ptr<TPrefScreen> window;
 
-    explicit Fixture(const QString& iniName = QStringLiteral("Prefs.ini")) {
+    explicit Fixture(const QString& iniName = QStringLiteral("Prefs.ini"))
+    {
         settings = std::make_unique<SettingsStore>(home.filePath(iniName));
     }
 
-    QString file(const QString& name) {
+    QString file(const QString& name)
+    {
         const QString path = home.filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
@@ -59,7 +62,8 @@ struct Fixture {
         return QDir::toNativeSeparators(path);
     }
 
-    TPrefScreen& open() {
+    TPrefScreen& open()
+    {
         window = std::make_unique<TPrefScreen>(
             PrefScreenServices{home.path(), settings.get(), &prefs, &prompter, &sound, &autoStart});
         TPrefScreen* w = window.get();
@@ -84,7 +88,8 @@ struct Fixture {
     }
 
     template <typename T>
-    T* child(const char* name) const {
+    T* child(const char* name) const
+    {
         T* found = window->findChild<T*>(QLatin1String(name));
         if (!found)
             qWarning("no control %s", name);
@@ -94,7 +99,8 @@ struct Fixture {
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
 
-    QVariant stored(const char* name) const {
+    QVariant stored(const char* name) const
+    {
         return settings->contains(QLatin1String(name)) ? QVariant(settings->readString(QLatin1String(name), {}))
                                                        : QVariant();
     }
@@ -105,7 +111,8 @@ struct Fixture {
 class PrefScreenTest : public QObject {
     Q_OBJECT
 private slots:
-    void controlsAsDesigned_data() {
+    void controlsAsDesigned_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("checked");
@@ -137,7 +144,8 @@ private slots:
                                        << "Anchor NoteBooks window on LEFT of screen" << false;
     }
     // Before loading, each box stands as designed.
-    void controlsAsDesigned() {
+    void controlsAsDesigned()
+    {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(bool, checked);
@@ -150,7 +158,8 @@ private slots:
         QCOMPARE(button->isChecked(), checked);
     }
 
-    void pagesSoundRowsAndHints() {
+    void pagesSoundRowsAndHints()
+    {
         Fixture f;
         TPrefScreen& window = f.open();
         QCOMPARE(window.size(), QSize(582, 374));
@@ -201,7 +210,8 @@ private slots:
     }
 
     // A fresh installation: what is not stored shows the window's own design, not the running value.
-    void freshInstallShowsDesignStates() {
+    void freshInstallShowsDesignStates()
+    {
         Fixture f;
         f.open();
         QVERIFY(f.check("StickNotes")->isChecked());
@@ -219,7 +229,24 @@ private slots:
         QVERIFY(f.child<QRadioButton>("rHideNote")->isChecked());
     }
 
-    void loadsStoredAndRunningValues() {
+    // Dragged by its caption, the window snaps to a screen edge within five pixels.
+    void captionDragSnapsToTheScreenEdge()
+    {
+        Fixture f;
+        TPrefScreen& window = f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(100, 100);
+        QLabel* cap = f.child<QLabel>("Cap");
+        const QPoint grip(40, 8);
+        QTest::mousePress(cap, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(cap, grip - QPoint(97, 0));
+        QTest::mouseRelease(cap, Qt::LeftButton, {}, grip - QPoint(97, 0));
+        QCOMPARE(window.frameGeometry().left(), window.screen()->geometry().left());
+        QVERIFY(window.findChild<QObject*>(QStringLiteral("MagneticForm1")));
+    }
+
+    void loadsStoredAndRunningValues()
+    {
         Fixture f;
         SettingsStore& s = *f.settings;
         s.writeString(QStringLiteral("AlSound"), QStringLiteral("/sounds/bell.wav"));
@@ -291,7 +318,8 @@ private slots:
 
     // Every control changed away from its default: Save writes every value of the table that Save
     // writes, updates the running preferences and applies them in order.
-    void saveWritesEveryValueAndAppliesInOrder() {
+    void saveWritesEveryValueAndAppliesInOrder()
+    {
         Fixture f;
         const QString hint = f.file(QStringLiteral("snd/hint.wav"));
         const QString pop = f.file(QStringLiteral("snd/new.wav"));
@@ -384,7 +412,8 @@ private slots:
 
     // Auto-hide, the tree colour and the note colour are written only when changed, and the note
     // list is told only of what changed.
-    void saveUnchangedWritesOnlyWhatSaveAlwaysWrites() {
+    void saveUnchangedWritesOnlyWhatSaveAlwaysWrites()
+    {
         Fixture f;
         f.open();
         f.log.clear();
@@ -401,7 +430,8 @@ private slots:
         QCOMPARE(f.autoStart.requests, QList<bool>{false});
     }
 
-    void soundFilesOnSave_data() {
+    void soundFilesOnSave_data()
+    {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("soundsOn");
         QTest::addColumn<bool>("expectSound");
@@ -409,7 +439,8 @@ private slots:
         QTest::addRow("existing file, effects on") << true << true << true;
         QTest::addRow("existing file, effects off: silent hints") << true << false << false;
     }
-    void soundFilesOnSave() {
+    void soundFilesOnSave()
+    {
         QFETCH(bool, exists);
         QFETCH(bool, soundsOn);
         QFETCH(bool, expectSound);
@@ -428,7 +459,8 @@ private slots:
         QVERIFY(f.log.contains(QStringLiteral("hintStyle ") + (expectSound ? path : QString())));
     }
 
-    void frequencyCorrections_data() {
+    void frequencyCorrections_data()
+    {
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("sound");
         QTest::addColumn<QString>("checkAfter");
@@ -454,7 +486,8 @@ private slots:
                                         << "45"
                                         << "07";
     }
-    void frequencyCorrections() {
+    void frequencyCorrections()
+    {
         QFETCH(QString, check);
         QFETCH(QString, sound);
         QFETCH(QString, checkAfter);
@@ -473,7 +506,8 @@ private slots:
         QCOMPARE(f.stored("AlChkFreq"), QVariant(checkAfter));
     }
 
-    void frequencyFieldsTakeDigitsOnly() {
+    void frequencyFieldsTakeDigitsOnly()
+    {
         Fixture f;
         f.open();
         QLineEdit* edit = f.edit("pAlCheckFreq");
@@ -486,7 +520,8 @@ private slots:
         QCOMPARE(lines->text(), QStringLiteral("12"));
     }
 
-    void soundRows_data() {
+    void soundRows_data()
+    {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("browse");
         QTest::addColumn<QString>("play");
@@ -512,7 +547,8 @@ private slots:
                                << "PlySnd"
                                << "StopSnd";
     }
-    void soundRows() {
+    void soundRows()
+    {
         QFETCH(QString, edit);
         QFETCH(QString, browse);
         QFETCH(QString, play);
@@ -542,7 +578,8 @@ private slots:
 
     // The default font changes at once and stays with Cancel; it is stored only at exit, and
     // the pending note colour only on Save.
-    void defaultFontAndNoteColorOnMemo() {
+    void defaultFontAndNoteColorOnMemo()
+    {
         Fixture f;
         f.open();
         auto* memo = f.child<QPlainTextEdit>("Memo1");
@@ -572,12 +609,14 @@ private slots:
         QVERIFY(!f.settings->contains(QStringLiteral("DefColor")));
     }
 
-    void cancelAndCloseWriteNothing_data() {
+    void cancelAndCloseWriteNothing_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addRow("Cancel") << "ExitBut";
         QTest::addRow("close box") << "CloseBut";
     }
-    void cancelAndCloseWriteNothing() {
+    void cancelAndCloseWriteNothing()
+    {
         QFETCH(QString, button);
         Fixture f;
         TPrefScreen& window = f.open();
@@ -596,7 +635,8 @@ private slots:
         QCOMPARE(f.prefs.TVcolor, 0xFFFFFF);
     }
 
-    void openDialogCountIsReleasedWhenDestroyedOpen() {
+    void openDialogCountIsReleasedWhenDestroyedOpen()
+    {
         Fixture f;
         f.open();
         f.window.reset();
@@ -604,7 +644,8 @@ private slots:
     }
 
     // A settings store that cannot be written: only the title flag and the start-up entry change.
-    void unwritableStoreChangesOnlyTitleFlagAndRunValue() {
+    void unwritableStoreChangesOnlyTitleFlagAndRunValue()
+    {
         Fixture f(QStringLiteral("ini-is-a-directory"));
         QVERIFY(QDir().mkpath(f.home.filePath(QStringLiteral("ini-is-a-directory"))));
         QVERIFY(!f.settings->isWritable());
