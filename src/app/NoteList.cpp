@@ -303,6 +303,8 @@ void TNL::FormCreate()
     setWindowTitle(QStringLiteral("Plim Notes Active"));
     m_version->setText(QStringLiteral(PLIM_VERSION_TEXT));
 
+    // Settings that cannot be written must not keep the user from their notes: say so and go on
+    // with the defaults rather than shut down.
     if (!m_services.settings->isWritable()) {
         m_services.prompter->message(QStringLiteral("Settings problem or access denied"),
                                      QStringLiteral("Could not write the settings file\r\n") +
@@ -457,6 +459,8 @@ bool TNL::SpawnNote(bool show)
     m_notes.place(slot, note);
     const int offset = (slot % 20) * 25;
     note->setGeometry(offset, offset, m_prefs.look.DefWidth, m_prefs.look.DefHeight);
+    // A note file whose trailer ends early leaves the place of a new note, not the corner.
+    note->record().geometry = note->geometry();
     note->record().PrevH = note->height();
     applyNewNoteLook(note);
     connect(note, &TPlimNoteForm::activated, this, &TNL::noteActivated);

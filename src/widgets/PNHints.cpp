@@ -25,21 +25,26 @@ namespace {
 // Where a plain hint goes below the pointer, clear of the cursor's arrow.
 constexpr int CursorHeight = 20;
 
-QString plainHintText(QString text) {
-    if (Qt::mightBeRichText(text))
+// Only a hint that says it is HTML is read as HTML; a note's first line may well start with "<b>".
+QString plainHintText(QString text)
+{
+    const QString start = text.left(6).toLower();
+    if (start.startsWith(QLatin1String("<html")) || start.startsWith(QLatin1String("<qt")))
         text = QTextDocumentFragment::fromHtml(text).toPlainText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-QColor mix(const QColor& a, const QColor& b, double amountOfA) {
+QColor mix(const QColor& a, const QColor& b, double amountOfA)
+{
     const auto blend = [amountOfA](int x, int y) { return static_cast<int>(x * amountOfA + y * (1.0 - amountOfA)); };
     return QColor(blend(a.red(), b.red()), blend(a.green(), b.green()), blend(a.blue(), b.blue()));
 }
 
 // One horizontal and one vertical box-blur pass over a premultiplied image.
-void boxBlur(QImage& image, int radius) {
+void boxBlur(QImage& image, int radius)
+{
     if (radius <= 0)
         return;
     const int w = image.width();
@@ -86,7 +91,8 @@ TPNHints::TPNHints(const THintStyle& style, SoundPlayer* player, QWidget* parent
     : QWidget(parent,
               Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
     , m_style(style)
-    , m_player(player) {
+    , m_player(player)
+{
     setAttribute(Qt::WA_ShowWithoutActivating);
     if (!m_style.isPlain()) {
         // Everything around the balloon shows what lies under the window.
@@ -99,12 +105,14 @@ TPNHints::TPNHints(const THintStyle& style, SoundPlayer* player, QWidget* parent
     setPalette(QToolTip::palette());
 }
 
-TPNHints::~TPNHints() {
+TPNHints::~TPNHints()
+{
     if (!m_style.sound.isEmpty() && m_player)
         m_player->stop();
 }
 
-int TPNHints::textFlags() const {
+int TPNHints::textFlags() const
+{
     int flags = Qt::TextWordWrap | Qt::AlignTop;
     switch (m_style.alignment) {
     case THintAlignment::Left:
@@ -117,17 +125,20 @@ int TPNHints::textFlags() const {
     return flags;
 }
 
-HintLayout TPNHints::layoutFor(int maxWidth, const QString& hint) const {
+HintLayout TPNHints::layoutFor(int maxWidth, const QString& hint) const
+{
     const QFontMetrics metrics(font());
     const QRect measured = metrics.boundingRect(QRect(0, 0, maxWidth, 0), textFlags(), hint);
     return HintGeometry::calcHintRect(measured.size(), m_style);
 }
 
-QRect TPNHints::CalcHintRect(int maxWidth, const QString& hint) const {
+QRect TPNHints::CalcHintRect(int maxWidth, const QString& hint) const
+{
     return QRect(QPoint(0, 0), layoutFor(maxWidth, plainHintText(hint)).size);
 }
 
-void TPNHints::ActivateHint(const QString& hint, QPoint cursor, const QColor& color) {
+void TPNHints::ActivateHint(const QString& hint, QPoint cursor, const QColor& color)
+{
     if (!m_style.sound.isEmpty() && m_player)
         m_player->play(m_style.sound);
 
@@ -159,7 +170,8 @@ void TPNHints::ActivateHint(const QString& hint, QPoint cursor, const QColor& co
     update();
 }
 
-QPainterPath TPNHints::balloonPath(int shift) const {
+QPainterPath TPNHints::balloonPath(int shift) const
+{
     const QRectF body = QRectF(m_body.translated(shift, shift)).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     switch (m_style.shape) {
@@ -184,7 +196,8 @@ QPainterPath TPNHints::balloonPath(int shift) const {
     return path;
 }
 
-QRegion TPNHints::outlineMask() const {
+QRegion TPNHints::outlineMask() const
+{
     // Without a compositing manager the see-through parts of the window would show black; the mask keeps
     // them out. It is a little wider than the balloon and its shadow so that their soft edges survive.
     QPainterPath shape = balloonPath(0);
@@ -196,7 +209,8 @@ QRegion TPNHints::outlineMask() const {
     return QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
 
-void TPNHints::renderShadow() {
+void TPNHints::renderShadow()
+{
     m_shadow = QImage();
     if (m_style.shadowSize == 0)
         return;
@@ -215,7 +229,8 @@ void TPNHints::renderShadow() {
     boxBlur(m_shadow, static_cast<int>(blur * ratio));
 }
 
-void TPNHints::paintEvent(QPaintEvent*) {
+void TPNHints::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     const QColor textColor = palette().color(QPalette::Inactive, QPalette::ToolTipText);
     QRectF textArea(m_textRect);
@@ -255,7 +270,8 @@ void TPNHints::paintEvent(QPaintEvent*) {
     painter.drawText(textArea, textFlags(), m_hint);
 }
 
-BalloonHints* BalloonHints::instance() {
+BalloonHints* BalloonHints::instance()
+{
     static QPointer<BalloonHints> hints;
     if (!hints)
         hints = new BalloonHints(qApp);
@@ -263,7 +279,8 @@ BalloonHints* BalloonHints::instance() {
 }
 
 BalloonHints::BalloonHints(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     m_showTimer.setSingleShot(true);
     m_hideTimer.setSingleShot(true);
     connect(&m_showTimer, &QTimer::timeout, this, &BalloonHints::showPending);
@@ -275,7 +292,8 @@ BalloonHints::BalloonHints(QObject* parent)
     }
 }
 
-BalloonHints::~BalloonHints() {
+BalloonHints::~BalloonHints()
+{
     // The sound player may be gone by now; the window must not stop it.
     if (m_window) {
         m_window->setSoundPlayer(nullptr);
@@ -283,24 +301,28 @@ BalloonHints::~BalloonHints() {
     }
 }
 
-void BalloonHints::setStyle(const THintStyle& style) {
+void BalloonHints::setStyle(const THintStyle& style)
+{
     hideHint();
     destroyWindow();
     m_style = style;
 }
 
-void BalloonHints::setSoundPlayer(SoundPlayer* player) {
+void BalloonHints::setSoundPlayer(SoundPlayer* player)
+{
     m_player = player;
     if (m_window)
         m_window->setSoundPlayer(player);
 }
 
-void BalloonHints::destroyWindow() {
+void BalloonHints::destroyWindow()
+{
     m_shownWidget = nullptr;
     delete m_window;
 }
 
-bool BalloonHints::eventFilter(QObject* watched, QEvent* event) {
+bool BalloonHints::eventFilter(QObject* watched, QEvent* event)
+{
     switch (event->type()) {
     case QEvent::ToolTip: {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -332,7 +354,8 @@ bool BalloonHints::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool BalloonHints::handleToolTip(QWidget* widget, const QPoint& pos, const QPoint& globalPos) {
+bool BalloonHints::handleToolTip(QWidget* widget, const QPoint& pos, const QPoint& globalPos)
+{
     QString text;
     QColor color;
     auto* view = widget->parentWidget() ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
@@ -373,7 +396,8 @@ bool BalloonHints::handleToolTip(QWidget* widget, const QPoint& pos, const QPoin
     return true;
 }
 
-void BalloonHints::showPending() {
+void BalloonHints::showPending()
+{
     m_showTimer.stop();
     QWidget* widget = m_pendingWidget;
     m_pendingWidget = nullptr;
@@ -382,7 +406,8 @@ void BalloonHints::showPending() {
     showHint(widget, m_pendingText, m_pendingPos, m_pendingColor);
 }
 
-void BalloonHints::showHint(QWidget* widget, const QString& text, QPoint globalPos, const QColor& color) {
+void BalloonHints::showHint(QWidget* widget, const QString& text, QPoint globalPos, const QColor& color)
+{
     if (text.isEmpty())
         return;
     if (!m_window)
@@ -394,7 +419,8 @@ void BalloonHints::showHint(QWidget* widget, const QString& text, QPoint globalP
         m_hideTimer.start(m_hidePause);
 }
 
-void BalloonHints::hideHint() {
+void BalloonHints::hideHint()
+{
     m_showTimer.stop();
     m_hideTimer.stop();
     m_pendingWidget = nullptr;
@@ -403,12 +429,14 @@ void BalloonHints::hideHint() {
         m_window->hide();
 }
 
-void BalloonHints::expire() {
+void BalloonHints::expire()
+{
     m_expiredWidget = m_shownWidget;
     hideHint();
 }
 
-void SetHintStyle(THintShape shape, quint8 shadowSize, bool tail, THintAlignment alignment, const QString& sound) {
+void SetHintStyle(THintShape shape, quint8 shadowSize, bool tail, THintAlignment alignment, const QString& sound)
+{
     THintStyle style;
     style.shape = shape;
     style.shadowSize = shadowSize;
@@ -418,7 +446,8 @@ void SetHintStyle(THintShape shape, quint8 shadowSize, bool tail, THintAlignment
     BalloonHints::instance()->setStyle(style);
 }
 
-void installProgramHints(const QString& hintSound, bool soundEffects, bool bigHints, SoundPlayer* player) {
+void installProgramHints(const QString& hintSound, bool soundEffects, bool bigHints, SoundPlayer* player)
+{
     SetHintStyle(THintShape::RoundRect, 5, true, THintAlignment::Left, soundEffects ? hintSound : QString());
     BalloonHints* hints = BalloonHints::instance();
     hints->setSoundPlayer(player);

@@ -89,6 +89,8 @@ private slots:
         TNL& noteList = fixture.start();
         QCOMPARE(noteList.Notes().NoteCount(), 1);
         QCOMPARE(noteList.Notes().at(1)->MyTitle(), QStringLiteral("Deep"));
+        // Its trailer stops after the title: the note stands where a new note would.
+        QCOMPARE(noteList.Notes().at(1)->geometry(), QRect(25, 25, 165, 200));
         QCOMPARE(fixture.prompter.shown.size(), 1);
         QVERIFY(fixture.prompter.lastText().contains(garbage));
 

@@ -18,22 +18,26 @@ namespace {
 
 const QString HintSound = QStringLiteral("/sounds/Drip1.wav");
 
-QRect screenRect() {
+QRect screenRect()
+{
     return QGuiApplication::primaryScreen()->geometry();
 }
 
 // Asks widget for its tool tip as Qt does once the pointer rests at pos.
-bool requestToolTip(QWidget* widget, QPoint pos) {
+bool requestToolTip(QWidget* widget, QPoint pos)
+{
     QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
     return QApplication::sendEvent(widget, &event);
 }
 
-bool balloonVisible() {
+bool balloonVisible()
+{
     TPNHints* window = BalloonHints::instance()->hintWindow();
     return window && window->isVisible();
 }
 
-QImage renderBalloon(TPNHints* window) {
+QImage renderBalloon(TPNHints* window)
+{
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -65,7 +69,8 @@ private:
     QPushButton* m_button = nullptr;
 };
 
-void TestPNHints::init() {
+void TestPNHints::init()
+{
     m_player = FakeSoundPlayer();
     SetHintStyle(THintShape::RoundRect, 5, true, THintAlignment::Left, HintSound);
     BalloonHints::instance()->setSoundPlayer(&m_player);
@@ -82,13 +87,15 @@ void TestPNHints::init() {
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestPNHints::cleanup() {
+void TestPNHints::cleanup()
+{
     BalloonHints::instance()->hideHint();
     m_window.reset();
     BalloonHints::instance()->setSoundPlayer(nullptr);
 }
 
-void TestPNHints::toolTipShowsInBalloonWithSound() {
+void TestPNHints::toolTipShowsInBalloonWithSound()
+{
     QVERIFY(requestToolTip(m_button, QPoint(10, 10)));
     QVERIFY(balloonVisible());
     QVERIFY(!QToolTip::isVisible());
@@ -115,15 +122,22 @@ void TestPNHints::toolTipShowsInBalloonWithSound() {
     m_window->setToolTip(QStringLiteral("The note list"));
     requestToolTip(bare, QPoint(5, 5));
     QCOMPARE(BalloonHints::instance()->hintWindow()->hintText(), QStringLiteral("The note list"));
+
+    // Text that merely looks like markup, such as a note's first line, is shown as it is.
+    m_window->setToolTip(QStringLiteral("<b>Buy</b> milk & eggs"));
+    requestToolTip(bare, QPoint(6, 6));
+    QCOMPARE(BalloonHints::instance()->hintWindow()->hintText(), QStringLiteral("<b>Buy</b> milk & eggs"));
 }
 
-void TestPNHints::hintPause_data() {
+void TestPNHints::hintPause_data()
+{
     QTest::addColumn<bool>("bigHints");
     QTest::addRow("big hints on: shows after the pause") << true;
     QTest::addRow("big hints off: never on its own") << false;
 }
 
-void TestPNHints::hintPause() {
+void TestPNHints::hintPause()
+{
     QFETCH(bool, bigHints);
     BalloonHints::instance()->setHintPause(HintGeometry::hintPause(bigHints));
     const int wakeUp = m_button->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, m_button);
@@ -140,7 +154,8 @@ void TestPNHints::hintPause() {
     }
 }
 
-void TestPNHints::hintExpiresUntilPointerLeaves() {
+void TestPNHints::hintExpiresUntilPointerLeaves()
+{
     BalloonHints::instance()->setHidePause(30);
     requestToolTip(m_button, QPoint(10, 10));
     QVERIFY(balloonVisible());
@@ -155,7 +170,8 @@ void TestPNHints::hintExpiresUntilPointerLeaves() {
     QVERIFY(balloonVisible());
 }
 
-void TestPNHints::restylingRecreatesWindowAndStopsSound() {
+void TestPNHints::restylingRecreatesWindowAndStopsSound()
+{
     requestToolTip(m_button, QPoint(10, 10));
     QVERIFY(balloonVisible());
 
@@ -173,7 +189,8 @@ void TestPNHints::restylingRecreatesWindowAndStopsSound() {
     QCOMPARE(m_player.stops, 1);
 }
 
-void TestPNHints::balloonNearScreenTopPointsUp() {
+void TestPNHints::balloonNearScreenTopPointsUp()
+{
     TPNHints balloon(BalloonHints::instance()->style());
     const QPoint cursor(screenRect().center().x(), screenRect().top() + 5);
     balloon.ActivateHint(QStringLiteral("Help"), cursor);
@@ -198,7 +215,8 @@ void TestPNHints::balloonNearScreenTopPointsUp() {
     QVERIFY(!balloon.mask().contains(QPoint(balloon.width() - 1, 0)));
 }
 
-void TestPNHints::balloonNearRightEdgeGoesLeft() {
+void TestPNHints::balloonNearRightEdgeGoesLeft()
+{
     TPNHints balloon(BalloonHints::instance()->style());
     const QPoint cursor(screenRect().right() - 5, screenRect().center().y());
     balloon.ActivateHint(QStringLiteral("Close the program\nAltered notes will be saved automatically"), cursor);
@@ -211,7 +229,8 @@ void TestPNHints::balloonNearRightEdgeGoesLeft() {
     QCOMPARE(qAlpha(image.pixel(0, image.height() - 1)), 0);
 }
 
-void TestPNHints::itemViewLineHintWithColour() {
+void TestPNHints::itemViewLineHintWithColour()
+{
     auto* list = new QListWidget(m_window.get());
     m_window->layout()->addWidget(list);
     auto* item = new QListWidgetItem(QStringLiteral("Shopping"), list);
@@ -231,7 +250,8 @@ void TestPNHints::itemViewLineHintWithColour() {
     QVERIFY(!balloonVisible());
 }
 
-void TestPNHints::programHints_data() {
+void TestPNHints::programHints_data()
+{
     QTest::addColumn<bool>("soundEffects");
     QTest::addColumn<bool>("bigHints");
     QTest::addColumn<QString>("sound");
@@ -241,7 +261,8 @@ void TestPNHints::programHints_data() {
     QTest::addRow("sounds off, big hints off") << false << false << QString() << -1;
 }
 
-void TestPNHints::programHints() {
+void TestPNHints::programHints()
+{
     QFETCH(bool, soundEffects);
     QFETCH(bool, bigHints);
 
