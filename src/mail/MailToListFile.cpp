@@ -1,36 +1,30 @@
 #include "mail/MailToListFile.h"
 
 #include "mail/PNeUtil.h"
+#include "rtf/Windows1252.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace MailToListFile {
 
-namespace {
-
-const char* const codec = "windows-1252";
-
-} // namespace
-
-QString fileName() {
+QString fileName()
+{
     return QStringLiteral("MailToList.txt");
 }
 
-bool read(const QString& path, MailToList& list, QString* error) {
+bool read(const QString& path, MailToList& list, QString* error)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    // Without the Windows code page (a Qt built without ICU), Latin-1 is the nearest reading.
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(codec);
-    const QStringList lines =
-        PNeUtil::splitLines(decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes));
+    QStringList decoded;
+    for (const QByteArray& bytes : file.readAll().split('\n'))
+        decoded << Windows1252::decodeLine(bytes);
+    const QStringList lines = PNeUtil::splitLines(decoded.join(QLatin1Char('\n')));
 
     MailToList read = list;
     const auto line = [&lines](int number) -> const QString* {
@@ -75,7 +69,8 @@ bool read(const QString& path, MailToList& list, QString* error) {
     return true;
 }
 
-bool write(const QString& path, const MailToList& list, const QString& shortVersion, QString* error) {
+bool write(const QString& path, const MailToList& list, const QString& shortVersion, QString* error)
+{
     using PNeUtil::OneLine;
     QStringList lines;
     lines << QChar(0xB7) + QStringLiteral("Plim Notes ") + shortVersion;
@@ -86,10 +81,9 @@ bool write(const QString& path, const MailToList& list, const QString& shortVers
     for (const MailToList::Address& entry : list.addresses)
         lines << (entry.checked ? QLatin1Char('1') : QLatin1Char('0')) + OneLine(entry.address);
 
-    QStringEncoder encoder(codec);
     QByteArray bytes;
     for (const QString& text : lines)
-        bytes += (encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1()) + "\r\n";
+        bytes += Windows1252::encodeLine(text) + "\r\n";
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -1,5 +1,9 @@
 #include "Windows1252.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace {
 
 const char16_t HighControls[32] = {
@@ -27,4 +31,33 @@ int Windows1252::fromUnicode(QChar c)
             return 0x80 + i;
     }
     return -1;
+}
+
+QByteArray Windows1252::encodeLine(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const int byte = fromUnicode(c);
+        if (byte < 0)
+            return text.toUtf8();
+        bytes.append(char(byte));
+    }
+    return bytes;
+}
+
+QString Windows1252::decodeLine(const QByteArray& bytes)
+{
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text += toUnicode(uchar(byte));
+    return text;
 }

@@ -1,13 +1,11 @@
 #include "store/NoteFile.h"
 
+#include "rtf/Windows1252.h"
 #include "store/DayCount.h"
 
 #include "Version.h"
 
 #include <QLocale>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <algorithm>
 
 namespace NoteFile {
 
@@ -174,33 +172,14 @@ bool applyLine(int lineNumber, const QString& line, NoteRecord& record)
 
 } // namespace
 
-// Trailer lines are Windows-1252, which other copies of the program read. A line with characters that code page
-// does not have (a Cyrillic title, a Japanese alarm date) is written in UTF-8 instead of losing them; a reader
-// tells the two apart because Windows-1252 text is almost never valid UTF-8 once it holds a byte above 0x7F.
 QByteArray encode(const QString& text)
 {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    if (encoder.isValid()) {
-        const QByteArray bytes = encoder.encode(text);
-        if (!encoder.hasError())
-            return bytes;
-    }
-    return text.toUtf8();
+    return Windows1252::encodeLine(text);
 }
 
 QString decode(const QByteArray& bytes)
 {
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text;
-    }
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    return Windows1252::decodeLine(bytes);
 }
 
 QByteArray markerLine()

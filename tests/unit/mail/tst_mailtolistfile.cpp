@@ -21,7 +21,8 @@ const QByteArray sample = "\xb7Plim Notes 1.0\r\n"
                           "0Ann@example.com\r\n"
                           "1bob@example.com\r\n";
 
-QByteArray withLine(int number, const QByteArray& text) {
+QByteArray withLine(int number, const QByteArray& text)
+{
     QList<QByteArray> lines = sample.split('\n');
     lines[number - 1] = text + '\r';
     return lines.join('\n');
@@ -39,7 +40,8 @@ private slots:
     void writesTheExactFormat();
 
 private:
-    QString put(const QByteArray& bytes) {
+    QString put(const QByteArray& bytes)
+    {
         QFile file(m_dir.filePath(u"MailToList.txt"_s));
         if (!file.open(QIODevice::WriteOnly))
             return {};
@@ -49,7 +51,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestMailToListFile::readsEveryField() {
+void TestMailToListFile::readsEveryField()
+{
     MailToList list;
     list.addresses = {{u"default@example.com"_s, false}};
     QVERIFY(MailToListFile::read(put(sample), list));
@@ -71,7 +74,8 @@ void TestMailToListFile::readsEveryField() {
     QCOMPARE(list.addresses.at(2).checked, true);
 }
 
-void TestMailToListFile::oddContent_data() {
+void TestMailToListFile::oddContent_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("sendBunch");
     QTest::addColumn<bool>("keepChecked");
@@ -88,7 +92,8 @@ void TestMailToListFile::oddContent_data() {
     QTest::addRow("file ends early") << sample.left(sample.indexOf("2\r\n30")) << 0 << true << 0;
 }
 
-void TestMailToListFile::oddContent() {
+void TestMailToListFile::oddContent()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(int, sendBunch);
     QFETCH(bool, keepChecked);
@@ -108,7 +113,8 @@ void TestMailToListFile::oddContent() {
     }
 }
 
-void TestMailToListFile::missingFileChangesNothing() {
+void TestMailToListFile::missingFileChangesNothing()
+{
     MailToList list;
     list.addresses = {{u"default@example.com"_s, true}};
     QVERIFY(!MailToListFile::read(m_dir.filePath(u"none.txt"_s), list));
@@ -116,7 +122,8 @@ void TestMailToListFile::missingFileChangesNothing() {
     QCOMPARE(list.addresses.size(), 1);
 }
 
-void TestMailToListFile::writesTheExactFormat() {
+void TestMailToListFile::writesTheExactFormat()
+{
     MailToList list;
     QVERIFY(MailToListFile::read(put(sample), list));
     list.cc = u"a@example.com\r\nb@example.com"_s; // must stay one line
@@ -125,6 +132,17 @@ void TestMailToListFile::writesTheExactFormat() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), withLine(6, "a@example.com  b@example.com"));
+    file.close();
+
+    // A name the code page cannot hold keeps every letter; the other lines stay in the code page.
+    list.friendlyName = u"Иван Петров"_s;
+    QVERIFY(MailToListFile::write(path, list, u"1.0"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("\xb7Plim Notes 1.0\r\nFT\r\n\xd0\x98"));
+    MailToList again;
+    QVERIFY(MailToListFile::read(path, again));
+    QCOMPARE(again.friendlyName, u"Иван Петров"_s);
+    QCOMPARE(again.senderEmail, u"rene@example.com"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMailToListFile)
