@@ -2,6 +2,7 @@
 
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
+#include "note/SelectionFormat.h"
 #include "platform/Prompter.h"
 #include "prefs/Preferences.h"
 #include "store/BgrColor.h"
@@ -13,9 +14,11 @@
 
 namespace {
 
+// The format of the selection's first character (or the typing format at the caret), whichever
+// way the selection was made.
 QTextCharFormat selectionFormat(const TPnRichEdit& editor)
 {
-    return editor.textCursor().charFormat();
+    return SelectionFormat::current(editor);
 }
 
 void applyToSelection(TPnRichEdit& editor, const QTextCharFormat& format)
@@ -32,6 +35,7 @@ bool NoteAppearance::chooseNoteColor(TPlimNoteForm& note)
     const std::optional<int> color = m_prompter.chooseColor(note.record().color, m_customColors);
     if (!color)
         return false;
+    m_lastColor = *color;
     note.setNoteColor(*color);
     note.markDirty();
     return true;
@@ -42,7 +46,7 @@ bool NoteAppearance::chooseFont(TPlimNoteForm& note)
     TPnRichEdit& editor = *note.RT1();
     const QTextCharFormat current = selectionFormat(editor);
     QColor color = current.foreground().color();
-    const std::optional<QFont> font = m_prompter.chooseFont(current.font(), color);
+    const std::optional<QFont> font = m_prompter.chooseFont(SelectionFormat::resolvedFont(editor, current), color);
     if (!font)
         return false;
     QTextCharFormat format;
@@ -66,6 +70,7 @@ bool NoteAppearance::chooseFontColor(TPlimNoteForm& note)
     const std::optional<int> color = m_prompter.chooseColor(current, m_customColors);
     if (!color)
         return false;
+    m_lastColor = *color;
     QTextCharFormat format;
     format.setForeground(BgrColor::toQColor(*color));
     applyToSelection(editor, format);
@@ -119,6 +124,8 @@ bool NoteAppearance::choosePicture(TPlimNoteForm& note, const QString& programDi
     QString start = previous.isEmpty() ? QString() : QFileInfo(previous).absolutePath();
     if (start.isEmpty() || start.toUpper().contains(QStringLiteral("NOTEBOOKS")))
         start = programDirectory;
+    else if (QFileInfo::exists(previous))
+        start = previous; // the dialog opens with the current picture chosen
     const QString chosen = m_prompter.openFileName(QStringLiteral("Choose an image to use as note background"), start,
                                                    {QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp"),
                                                     QStringLiteral("JPEG Image File (*.jpg;*.jpeg)|*.jpg;*.jpeg"),
@@ -142,9 +149,9 @@ bool NoteAppearance::makeDefault(TPlimNoteForm& note, NewNoteLook& look, bool wa
     look.DefHeight = note.height();
     look.DefColor = note.record().color;
     const QTextCharFormat format = selectionFormat(*note.RT1());
-    const QFont font = format.font();
+    const QFont font = SelectionFormat::resolvedFont(*note.RT1(), format);
     look.FontName = font.family();
-    look.FontSize = qRound(font.pointSizeF() > 0 ? font.pointSizeF() : 10);
+    look.FontSize = SelectionFormat::pointSize(*note.RT1(), format);
     look.FontColor = BgrColor::fromQColor(format.foreground().color());
     look.bold = font.bold();
     look.italic = font.italic();
@@ -154,10 +161,10 @@ bool NoteAppearance::makeDefault(TPlimNoteForm& note, NewNoteLook& look, bool wa
 
 bool NoteAppearance::sameColor(const QList<TPlimNoteForm*>& notes)
 {
-    const std::optional<int> color = m_prompter.chooseColor(m_lastBookColor, m_customColors);
+    const std::optional<int> color = m_prompter.chooseColor(m_lastColor, m_customColors);
     if (!color)
         return false;
-    m_lastBookColor = *color;
+    m_lastColor = *color;
     for (TPlimNoteForm* note : notes) {
         note->setNoteColor(*color);
         // Saved like any other change of look, or the colour would be gone after a restart.

@@ -36,5 +36,5 @@ public:
 private:
     Prompter& m_prompter;
     QList<int>& m_customColors;
-    int m_lastBookColor = 0xFFFFFF;
+    int m_lastColor = 0xFFFFFF; // what the colour dialog last gave, where it starts when nothing else sets it
 };

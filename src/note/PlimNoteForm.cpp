@@ -82,6 +82,9 @@ void TPlimNoteForm::buildLayout()
     m_alarmButton = new QPushButton(m_alarmPanel);
     m_alarmButton->setObjectName(QStringLiteral("AlmOnBut"));
     m_alarmButton->setFlat(true);
+    QFont alarmFont(QStringLiteral("Arial"));
+    alarmFont.setBold(true);
+    m_alarmButton->setFont(alarmFont);
 
     m_hideButton = new QToolButton(this);
     m_hideButton->setObjectName(QStringLiteral("HideBut"));
@@ -126,7 +129,9 @@ void TPlimNoteForm::layoutChildren()
     m_titleBar->setGeometry(kFrameWidth, kFrameWidth, inner, kTitleBarHeight);
     m_separator->setGeometry(kFrameWidth, kFrameWidth + kTitleBarHeight, inner, 2);
     m_hideButton->setGeometry(kFrameWidth + inner - 18, kFrameWidth + 1, 16, 16);
-    m_alarmPanel->setGeometry(kFrameWidth + inner - 18 - 96, kFrameWidth + 1, 94, 17);
+    // 43 from the left at the window's design width of 169, and kept that far from the right edge.
+    const int designInner = 169 - 2 * kFrameWidth;
+    m_alarmPanel->setGeometry(kFrameWidth + inner - (designInner - 43), kFrameWidth + 1, 94, 17);
     m_alarmButton->setGeometry(0, 0, 94, 17);
     const int editorTop = kFrameWidth + kTitleBarHeight + 2;
     m_editor->setGeometry(kFrameWidth, editorTop, inner, std::max(0, height() - kFrameWidth - editorTop));

@@ -77,8 +77,17 @@ private slots:
         note.record().MyTileBmpFile = picture;
         prompter.answers.enqueue(picture);
         QVERIFY(appearance.choosePicture(note, dir.path()));
+        QCOMPARE(prompter.lastText(), dir.path()); // never inside the store
         QVERIFY(note.record().Transp);
         QCOMPARE(note.picture().size(), QSize(8, 8));
+
+        // A picture elsewhere is the dialog's choice when it opens.
+        const QString outside = dir.filePath(QStringLiteral("sky.bmp"));
+        QVERIFY(image.save(outside, "BMP"));
+        note.record().MyTileBmpFile = outside;
+        prompter.answers.enqueue(outside);
+        QVERIFY(appearance.choosePicture(note, dir.path()));
+        QCOMPARE(prompter.lastText(), outside);
 
         appearance.togglePicture(note);
         QVERIFY(!note.record().Transp);
@@ -104,6 +113,23 @@ private slots:
         QCOMPARE(look.DefWidth, 240);
         QCOMPARE(look.DefHeight, 180);
         QCOMPARE(look.DefColor, 0xBFFFC6);
+
+        // The font comes from the selection itself, even one made from right to left.
+        QTextCursor cursor(note.RT1()->document());
+        QTextCharFormat plain;
+        plain.setFontFamilies({QStringLiteral("DejaVu Sans")});
+        plain.setFontPointSize(10);
+        cursor.insertText(QStringLiteral("ab"), plain);
+        QTextCharFormat big = plain;
+        big.setFontFamilies({QStringLiteral("DejaVu Serif")});
+        big.setFontPointSize(14);
+        cursor.insertText(QStringLiteral("cd"), big);
+        cursor.setPosition(4);
+        cursor.setPosition(2, QTextCursor::KeepAnchor);
+        note.RT1()->setTextCursor(cursor);
+        QVERIFY(appearance.makeDefault(note, look, false));
+        QCOMPARE(look.FontName, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(look.FontSize, 14);
     }
 
     void snapOnTopAndSameColor()
