@@ -67,31 +67,36 @@ private:
     void putFile(const QByteArray& bytes);
     QByteArray file() const;
     template <typename T>
-    T* child(const char* name) const {
+    T* child(const char* name) const
+    {
         T* widget = m_screen->findChild<T*>(QLatin1String(name));
         if (!widget)
             qFatal("no widget %s", name);
         return widget;
     }
-    QListWidgetItem* entry(const QString& address) const {
+    QListWidgetItem* entry(const QString& address) const
+    {
         const QList<QListWidgetItem*> items = child<QListWidget>("AddrList")->findItems(address, Qt::MatchExactly);
         return items.isEmpty() ? nullptr : items.first();
     }
-    QStringList entries() const {
+    QStringList entries() const
+    {
         QStringList result;
         auto* list = child<QListWidget>("AddrList");
         for (int i = 0; i < list->count(); ++i)
             result << list->item(i)->text();
         return result;
     }
-    void useServer(ScriptedSmtpServer& server) {
+    void useServer(ScriptedSmtpServer& server)
+    {
         child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
         child<QLineEdit>("SenderEmail")->setText(u"joe@example.com"_s);
         m_screen->SMTP1().Port = QString::number(server.port());
     }
     void chooseMode(int mode) { child<QRadioButton>(qPrintable(u"SendBunch%1"_s.arg(mode)))->setChecked(true); }
     void send() { QTest::mouseClick(child<QPushButton>("SendBut"), Qt::LeftButton); }
-    QStringList statusLines() const {
+    QStringList statusLines() const
+    {
         const QString text = child<QPlainTextEdit>("StatusMemo")->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
@@ -101,33 +106,39 @@ private:
     std::unique_ptr<TEmailScreen> m_screen;
 };
 
-void TestEmailScreen::init() {
+void TestEmailScreen::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     m_prompter = FakePrompter();
 }
 
-void TestEmailScreen::cleanup() {
+void TestEmailScreen::cleanup()
+{
     m_screen.reset();
 }
 
-std::unique_ptr<TEmailScreen> TestEmailScreen::open(const QString& text) {
+std::unique_ptr<TEmailScreen> TestEmailScreen::open(const QString& text)
+{
     auto screen = std::make_unique<TEmailScreen>(u"Shopping"_s, text, m_dir->path(), m_prompter);
     screen->show();
     return screen;
 }
 
-void TestEmailScreen::putFile(const QByteArray& bytes) {
+void TestEmailScreen::putFile(const QByteArray& bytes)
+{
     QFile f(m_dir->filePath(u"MailToList.txt"_s));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray TestEmailScreen::file() const {
+QByteArray TestEmailScreen::file() const
+{
     QFile f(m_dir->filePath(u"MailToList.txt"_s));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void TestEmailScreen::firstRunShowsTheFormDefaults() {
+void TestEmailScreen::firstRunShowsTheFormDefaults()
+{
     m_screen = std::make_unique<TEmailScreen>(u"Shopping"_s, u"milk\nbread"_s, m_dir->path(), m_prompter);
     QSignalSpy opened(m_screen.get(), &TEmailScreen::opened);
     QSignalSpy closed(m_screen.get(), &TEmailScreen::closed);
@@ -166,7 +177,8 @@ void TestEmailScreen::firstRunShowsTheFormDefaults() {
     QCOMPARE(closed.size(), 1);
 }
 
-void TestEmailScreen::addressBookSurvivesReopening() {
+void TestEmailScreen::addressBookSurvivesReopening()
+{
     putFile(sample);
     m_screen = open();
     QCOMPARE(entries(), (QStringList{u"Ann@example.com"_s, u"bob@example.com"_s, u"zed@example.com"_s}));
@@ -191,7 +203,8 @@ void TestEmailScreen::addressBookSurvivesReopening() {
     QCOMPARE(entry(u"bob@example.com"_s)->checkState(), Qt::Unchecked);
 }
 
-void TestEmailScreen::sendModeThatIsNoNumberStillOpens() {
+void TestEmailScreen::sendModeThatIsNoNumberStillOpens()
+{
     putFile(QByteArray(sample).replace("\r\n2\r\n30\r\n", "\r\nabc\r\n30\r\n"));
     m_screen = open();
     QVERIFY(m_prompter.shown.isEmpty());
@@ -201,7 +214,8 @@ void TestEmailScreen::sendModeThatIsNoNumberStillOpens() {
     QCOMPARE(entries().size(), 3);
 }
 
-void TestEmailScreen::addAddress_data() {
+void TestEmailScreen::addAddress_data()
+{
     QTest::addColumn<bool>("warn");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QStringList>("entries");
@@ -217,7 +231,8 @@ void TestEmailScreen::addAddress_data() {
     QTest::addRow("line break") << true << u"eve@example.com\r\nRCPT TO:<x@y>"_s << before << u"Address not valid"_s;
 }
 
-void TestEmailScreen::addAddress() {
+void TestEmailScreen::addAddress()
+{
     QFETCH(bool, warn);
     QFETCH(QString, address);
     QFETCH(QStringList, entries);
@@ -236,7 +251,8 @@ void TestEmailScreen::addAddress() {
     QVERIFY(m_screen->isVisible()); // Enter added; it did not press a button
 }
 
-void TestEmailScreen::deleteAddress_data() {
+void TestEmailScreen::deleteAddress_data()
+{
     QTest::addColumn<bool>("warn");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("deleted");
@@ -246,7 +262,8 @@ void TestEmailScreen::deleteAddress_data() {
     QTest::addRow("without warnings, no question") << false << false << true << 0;
 }
 
-void TestEmailScreen::deleteAddress() {
+void TestEmailScreen::deleteAddress()
+{
     QFETCH(bool, warn);
     QFETCH(bool, answer);
     QFETCH(bool, deleted);
@@ -266,7 +283,8 @@ void TestEmailScreen::deleteAddress() {
     QCOMPARE(entry(u"bob@example.com"_s) == nullptr, deleted);
 }
 
-void TestEmailScreen::checkAllAndNone() {
+void TestEmailScreen::checkAllAndNone()
+{
     putFile(sample);
     m_screen = open();
     QTest::mouseClick(child<QPushButton>("SelectAll"), Qt::LeftButton);
@@ -277,14 +295,16 @@ void TestEmailScreen::checkAllAndNone() {
         QCOMPARE(entry(address)->checkState(), Qt::Unchecked);
 }
 
-void TestEmailScreen::missingFieldBeeps_data() {
+void TestEmailScreen::missingFieldBeeps_data()
+{
     QTest::addColumn<QString>("field");
     QTest::addRow("server") << u"MailServer"_s;
     QTest::addRow("sender") << u"SenderEmail"_s;
     QTest::addRow("body") << u"EmailBody"_s;
 }
 
-void TestEmailScreen::missingFieldBeeps() {
+void TestEmailScreen::missingFieldBeeps()
+{
     QFETCH(QString, field);
     ScriptedSmtpServer server;
     m_screen = open();
@@ -300,7 +320,8 @@ void TestEmailScreen::missingFieldBeeps() {
     QVERIFY(server.log.isEmpty()); // never connected
 }
 
-void TestEmailScreen::sendModes_data() {
+void TestEmailScreen::sendModes_data()
+{
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("newAddr");
     QTest::addColumn<bool>("checkAll");
@@ -329,7 +350,8 @@ void TestEmailScreen::sendModes_data() {
                                   << QStringList{} << u"No checked recipients"_s;
 }
 
-void TestEmailScreen::sendModes() {
+void TestEmailScreen::sendModes()
+{
     QFETCH(int, mode);
     QFETCH(QString, newAddr);
     QFETCH(bool, checkAll);
@@ -363,7 +385,8 @@ void TestEmailScreen::sendModes() {
     QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
 }
 
-void TestEmailScreen::messageAsComposed() {
+void TestEmailScreen::messageAsComposed()
+{
     ScriptedSmtpServer server;
     m_screen = open();
     useServer(server);
@@ -383,7 +406,8 @@ void TestEmailScreen::messageAsComposed() {
     QVERIFY2(data.endsWith(footer), data.constData());
 }
 
-void TestEmailScreen::cancelWhileTheServerIsSlow() {
+void TestEmailScreen::cancelWhileTheServerIsSlow()
+{
     ScriptedSmtpServer server;
     server.script = [](const QByteArray& line) -> std::optional<Reply> {
         if (line == "DATA")
@@ -417,7 +441,8 @@ void TestEmailScreen::cancelWhileTheServerIsSlow() {
     QVERIFY(!server.commands.contains("QUIT"));
 }
 
-void TestEmailScreen::cancelInCheckedModeEndsTheRest() {
+void TestEmailScreen::cancelInCheckedModeEndsTheRest()
+{
     putFile(sample);
     ScriptedSmtpServer server;
     m_screen = open(QStringList(300, u"x"_s).join(QLatin1Char('\n')));
@@ -434,11 +459,14 @@ void TestEmailScreen::cancelInCheckedModeEndsTheRest() {
     QCOMPARE(m_prompter.lastCaption(), u"Plim Notes"_s);
     QCOMPARE(m_prompter.lastText(), u"Not connected."_s);
     QCOMPARE(statusLines().size(), 1);
+    // The reason is the cancel, not whatever the server last said.
+    QVERIFY(statusLines().first().endsWith(u": cancelled."_s));
     QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
     QVERIFY(child<QPushButton>("SendBut")->isEnabled());
 }
 
-void TestEmailScreen::timeOutFieldReachesTheClient() {
+void TestEmailScreen::timeOutFieldReachesTheClient()
+{
     ScriptedSmtpServer server;
     server.script = [](const QByteArray& line) -> std::optional<Reply> {
         if (line.startsWith("RCPT"))
@@ -455,7 +483,8 @@ void TestEmailScreen::timeOutFieldReachesTheClient() {
     QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
 }
 
-void TestEmailScreen::failedConnectionIsReported() {
+void TestEmailScreen::failedConnectionIsReported()
+{
     quint16 port = 0;
     {
         ScriptedSmtpServer closed;
@@ -472,7 +501,8 @@ void TestEmailScreen::failedConnectionIsReported() {
     QVERIFY(!child<QPushButton>("CancelBut")->isVisible());
 }
 
-void TestEmailScreen::refusedRecipientIsNotReportedAsSent() {
+void TestEmailScreen::refusedRecipientIsNotReportedAsSent()
+{
     ScriptedSmtpServer server;
     server.script = [](const QByteArray& line) -> std::optional<Reply> {
         if (line.startsWith("RCPT"))
@@ -486,7 +516,8 @@ void TestEmailScreen::refusedRecipientIsNotReportedAsSent() {
     QCOMPARE(statusLines(), QStringList{u"Not sent to nobody@example.org: 550 No such user here"_s});
 }
 
-void TestEmailScreen::lineBreakInCcIsRefused() {
+void TestEmailScreen::lineBreakInCcIsRefused()
+{
     ScriptedSmtpServer server;
     m_screen = open();
     useServer(server);
@@ -499,7 +530,8 @@ void TestEmailScreen::lineBreakInCcIsRefused() {
     QVERIFY(statusLines().isEmpty());
 }
 
-void TestEmailScreen::closingWhileSendingCancels() {
+void TestEmailScreen::closingWhileSendingCancels()
+{
     ScriptedSmtpServer server;
     server.script = [](const QByteArray& line) -> std::optional<Reply> {
         if (line == "DATA")
