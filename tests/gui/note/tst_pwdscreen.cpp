@@ -53,8 +53,7 @@ private slots:
     {
         Screen screen;
         const QString title = child<QLabel>(*screen.dialog, "Label1")->text();
-        QVERIFY(title.contains(QLatin1String("no encryption")));
-        QVERIFY(title.contains(QLatin1String("while Plim Notes runs")));
+        QCOMPARE(title, QStringLiteral("Password protection (currently only keeps the note Plimped, no encrypt yet)"));
         QVERIFY(child<QLabel>(*screen.dialog, "Label1")->sizeHint().width() <= screen.dialog->width());
     }
 
