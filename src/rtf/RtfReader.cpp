@@ -1594,8 +1594,12 @@ void Parser::nextCell()
 {
     commitRun();
     m_cellClosed = false;
+    // A defined cell ends at its own edge, even when it lies under a wider merged cell; a cell
+    // without a definition ends where the cell holding it does.
     const QTextTableCell current = m_table->cellAt(m_tableRow, m_tableColumn);
-    m_tableColumn = qMax(m_tableColumn + 1, current.column() + current.columnSpan());
+    const int next = m_rowCell < int(m_rowDefinition.size()) ? m_tableColumn + spanOfCell()
+                                                             : current.column() + current.columnSpan();
+    m_tableColumn = qMax(m_tableColumn + 1, next);
     ++m_rowCell;
     enterCell();
 }

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,22 @@ int Windows1252::fromUnicode(QChar c)
     return -1;
 }
 
+namespace {
+
+// Bytes above 0x7F that also read as UTF-8: the reading decodeLine() gives them.
+std::optional<QString> asUtf8(const QByteArray& bytes)
+{
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 QByteArray Windows1252::encodeLine(const QString& text)
 {
     QByteArray bytes;
@@ -43,18 +60,16 @@ QByteArray Windows1252::encodeLine(const QString& text)
             return text.toUtf8();
         bytes.append(char(byte));
     }
+    // Code-page bytes that would read back as UTF-8 ("Ã©" is C3 A9, UTF-8 for "é") go as UTF-8.
+    if (asUtf8(bytes))
+        return text.toUtf8();
     return bytes;
 }
 
 QString Windows1252::decodeLine(const QByteArray& bytes)
 {
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text;
-    }
+    if (const std::optional<QString> utf8 = asUtf8(bytes))
+        return *utf8;
     QString text;
     text.reserve(bytes.size());
     for (const char byte : bytes)

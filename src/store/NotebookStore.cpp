@@ -116,11 +116,17 @@ constexpr int MaxTitleBytesInFileName = 200;
 
 QString titleForFileName(const QString& title)
 {
-    QString name = NoteFileNames::CleanFileName(NoteFileNames::lineTextForTitle(title));
-    while (name.toUtf8().size() > MaxTitleBytesInFileName) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);
+    const QString name = NoteFileNames::CleanFileName(NoteFileNames::lineTextForTitle(title));
+    int bytes = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char32_t u = name.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const int size = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + size > MaxTitleBytesInFileName)
+            return name.left(i);
+        bytes += size;
+        if (pair)
+            ++i;
     }
     return name;
 }

@@ -18,6 +18,7 @@ private slots:
     void columnWidthsFollowTheCellEdges();
     void readsTablesOtherProgramsWrote_data();
     void readsTablesOtherProgramsWrote();
+    void roundTripKeepsTheTable_data();
     void roundTripKeepsTheTable();
     void hugeTablesKeepTheirText();
 };
@@ -113,6 +114,11 @@ void TestRtfTables::reads_data()
         << QByteArray("{\\rtf1\\trowd\\cellx2000\\cellx3000\\intbl H\\cell C\\cell\\row"
                       "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row\\pard\\par}")
         << " ; T[H{1,2}|C/a|b|c] ; ";
+    QTest::addRow("merged across and down, as Word writes it")
+        << QByteArray("{\\rtf1\\trowd\\clvmgf\\cellx2000\\cellx3000\\intbl A\\cell C\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx2000\\cellx3000\\intbl\\cell F\\cell\\row"
+                      "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl g\\cell h\\cell i\\cell\\row\\pard\\par}")
+        << " ; T[A{2,2}|C/F/g|h|i] ; ";
     QTest::addRow("more cells than the row defines")
         << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell B\\cell C\\cell\\row\\pard\\par}") << " ; T[A|B|C] ; ";
     QTest::addRow("a cell mark outside any table stays a tab") << QByteArray("{\\rtf1 A\\cell B\\par}") << "A\tB";
@@ -169,20 +175,35 @@ void TestRtfTables::readsTablesOtherProgramsWrote()
     QCOMPARE(read(rtf, &doc), expected);
 }
 
+void TestRtfTables::roundTripKeepsTheTable_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("spans across and down")
+        << "<p>Plan</p><table><tr><td colspan=2><b>Week</b></td><td>Cost</td></tr>"
+           "<tr><td rowspan=2>Mon</td><td><p align=center>eggs</p><p>milk</p></td><td>2</td></tr>"
+           "<tr><td></td><td>3</td></tr></table><p>Done</p>"
+        << "Plan ; T[Week{1,2}|Cost/Mon{2,1}|eggs^milk|2/|3] ;  ; Done";
+    QTest::addRow("one cell spanning both ways")
+        << "<table><tr><td colspan=2 rowspan=2>A</td><td>C</td></tr><tr><td>F</td></tr>"
+           "<tr><td>g</td><td>h</td><td>i</td></tr></table>"
+        << " ; T[A{2,2}|C/F/g|h|i] ; ";
+}
+
 void TestRtfTables::roundTripKeepsTheTable()
 {
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
     QTextDocument source;
-    source.setHtml(
-        QStringLiteral("<p>Plan</p><table><tr><td colspan=2><b>Week</b></td><td>Cost</td></tr>"
-                       "<tr><td rowspan=2>Mon</td><td><p align=center>eggs</p><p>milk</p></td><td>2</td></tr>"
-                       "<tr><td></td><td>3</td></tr></table><p>Done</p>"));
-    const QString expected = QStringLiteral("Plan ; T[Week{1,2}|Cost/Mon{2,1}|eggs^milk|2/|3] ;  ; Done");
+    source.setHtml(html);
     QCOMPARE(layout(source), expected);
 
     const QByteArray first = RtfWriter::write(source);
     QTextDocument again;
     QCOMPARE(read(first, &again), expected);
     QCOMPARE(RtfWriter::write(again), first);
+    if (!html.contains(QLatin1String("eggs")))
+        return;
 
     // Formats inside cells come back too.
     const QTextBlock eggs = again.findBlock(again.toPlainText().indexOf(QStringLiteral("eggs")));

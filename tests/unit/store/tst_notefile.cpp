@@ -110,6 +110,9 @@ private slots:
         QCOMPARE(back.alarm.AlChkFreq, 30); // the lines after them still line up
 
         QCOMPARE(NoteFile::decode(QByteArrayLiteral("na\xEFve")), QStringLiteral("naïve"));
+        // Code-page text that would read as UTF-8 is written so that it reads back as itself.
+        for (const QString& odd : {QStringLiteral("Ã©"), QStringLiteral("ï»¿list"), QStringLiteral("café")})
+            QCOMPARE(NoteFile::decode(NoteFile::encode(odd)), odd);
         QCOMPARE(NoteFile::decode(QByteArrayLiteral("\xB7")), QStringLiteral("·"));
     }
 
