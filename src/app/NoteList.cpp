@@ -863,8 +863,11 @@ QString TNL::TV1ShowLineHint(QTreeWidgetItem* line, int* hintColor)
     if (!note)
         return text;
     *hintColor = note->record().color;
-    const QStringList lines = note->RT1()->toPlainText().split(u'\n');
     QString hint = u'"' + note->MyTitle() + u'"';
+    // A protected note keeps its text to itself until its password opens it.
+    if (note->PwdOn())
+        return hint;
+    const QStringList lines = note->RT1()->toPlainText().split(u'\n');
     const int shown = std::min<int>(lines.size(), std::max(0, m_prefs.NLhintLines));
     for (int i = 0; i < shown; ++i)
         hint += u'\n' + lines.at(i);

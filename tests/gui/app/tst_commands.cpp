@@ -571,6 +571,8 @@ private slots:
         QCOMPARE(noteList.TV1ShowLineHint(note->MyTreeItem, &color), QStringLiteral("\"Eight\"\n1\n2\n3\n4\n5\n..."));
         QCOMPARE(color, note->record().color);
         QCOMPARE(noteList.TV1ShowLineHint(noteList.tree().firstBook(), &color), QStringLiteral("Some notes\n1 notes"));
+        note->password().set(QStringLiteral("secret"));
+        QCOMPARE(noteList.TV1ShowLineHint(note->MyTreeItem, &color), QStringLiteral("\"Eight\""));
     }
 };
 
