@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -108,13 +111,41 @@ std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customCo
     return BgrColor::fromQColor(chosen);
 }
 
-std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor&)
+// Qt's font dialog has no colour of its own, as the Windows one has: a "Color..." button beside OK
+// and Cancel picks it, and the sample shows it.
+std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor& color)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, m_owner);
-    if (!ok)
+    QFontDialog dialog(initial, m_owner);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QColor chosen = color.isValid() ? color : QColor(Qt::black);
+    QLineEdit* sample = nullptr;
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (edit->text() == QLatin1String("AaBbYyZz"))
+            sample = edit;
+    }
+    const auto showColor = [sample, &chosen] {
+        if (!sample)
+            return;
+        QPalette palette = sample->palette();
+        palette.setColor(QPalette::Text, chosen);
+        sample->setPalette(palette);
+    };
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* colorButton = buttons->addButton(QStringLiteral("Color..."), QDialogButtonBox::ActionRole);
+        colorButton->setObjectName(QStringLiteral("FontColorBut"));
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &chosen, showColor] {
+            const QColor picked = QColorDialog::getColor(chosen, &dialog);
+            if (picked.isValid()) {
+                chosen = picked;
+                showColor();
+            }
+        });
+    }
+    showColor();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    color = chosen;
+    return dialog.selectedFont();
 }
 
 void DialogPrompter::beep()

@@ -1,5 +1,7 @@
 #include "platform/DialogPrompter.h"
 
+#include <QColorDialog>
+#include <QPushButton>
 #include <QtTest>
 
 // File filters arrive as "Description|pattern" pairs written for a platform where "*.*" is every
@@ -27,6 +29,28 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, qtFilter);
         QCOMPARE(DialogPrompter::qtFilters({filter}), QStringList{qtFilter});
+    }
+
+    // The font dialog picks a colour too, as the commands that use it expect.
+    void fontDialogChoosesAColour()
+    {
+        DialogPrompter prompter(nullptr);
+        QTimer::singleShot(0, [] {
+            QWidget* fontDialog = QApplication::activeModalWidget();
+            QVERIFY(fontDialog);
+            QTimer::singleShot(0, [] {
+                auto* colors = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+                QVERIFY(colors);
+                colors->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                colors->accept();
+            });
+            QTest::mouseClick(fontDialog->findChild<QPushButton*>(QStringLiteral("FontColorBut")), Qt::LeftButton);
+            qobject_cast<QDialog*>(fontDialog)->accept();
+        });
+        QColor color(Qt::black);
+        const std::optional<QFont> font = prompter.chooseFont(QFont(QStringLiteral("DejaVu Sans"), 12), color);
+        QVERIFY(font);
+        QCOMPARE(color, QColor(0x12, 0x34, 0x56));
     }
 };
 
