@@ -706,7 +706,9 @@ void TNL::connectTreeEvents()
     m_treeWidget->dragOver = [this](QTreeWidgetItem* target) { return TV1DragOver(target); };
     m_treeWidget->lineHint = [this](QTreeWidgetItem* line, int* color) { return TV1ShowLineHint(line, color); };
     connect(m_treeWidget, &NoteTreeWidget::linePressed, this, &TNL::TV1MouseDown);
-    connect(m_treeWidget, &QTreeWidget::itemClicked, this, &TNL::TV1Click);
+    // A click or a key that leaves no line selected brings the last selection back.
+    connect(m_treeWidget, &NoteTreeWidget::clickHandled, this, &TNL::TV1Click);
+    connect(m_treeWidget, &NoteTreeWidget::keyHandled, this, &TNL::TV1KeyDown);
     connect(m_treeWidget, &QTreeWidget::itemDoubleClicked, this, &TNL::TV1DblClick);
     connect(m_treeWidget, &NoteTreeWidget::lineDropped, this, &TNL::TV1DragDrop);
     connect(m_treeWidget, &NoteTreeWidget::deleteKeyReleased, this, &TNL::TV1KeyUp);
@@ -716,7 +718,7 @@ void TNL::connectTreeEvents()
 
 void TNL::TV1MouseDown(QTreeWidgetItem* line, Qt::MouseButton)
 {
-    m_previousSelection = m_tree.selected();
+    m_previousSelection = m_treeWidget->handleOf(m_tree.selected());
     if (NoteTree::kindOf(line) != NoteTree::Kind::Note) {
         m_treeWidget->setDragAllowed(false);
         m_dragSource = nullptr;
@@ -732,8 +734,15 @@ void TNL::TV1MouseDown(QTreeWidgetItem* line, Qt::MouseButton)
 
 void TNL::TV1Click()
 {
-    if (!m_tree.selected())
-        m_tree.select(m_previousSelection ? m_previousSelection : m_tree.root());
+    if (m_tree.selected())
+        return;
+    QTreeWidgetItem* previous = m_treeWidget->lineOf(m_previousSelection);
+    m_tree.select(previous ? previous : m_tree.root());
+}
+
+void TNL::TV1KeyDown()
+{
+    TV1Click();
 }
 
 void TNL::TV1DblClick(QTreeWidgetItem* line)

@@ -10,6 +10,7 @@
 #include "store/CustomColors.h"
 #include "store/NotebookStore.h"
 
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QWidget>
 #include <memory>
@@ -95,6 +96,7 @@ public:
     // Tree events.
     void TV1MouseDown(QTreeWidgetItem* line, Qt::MouseButton button);
     void TV1Click();
+    void TV1KeyDown();
     void TV1DblClick(QTreeWidgetItem* line);
     bool TV1TryEdit(QTreeWidgetItem* line);
     bool TV1ValidateInplaceEdit(QTreeWidgetItem* line, const QString& newText);
@@ -237,7 +239,7 @@ private:
     HelpWindow* m_help = nullptr;
     // Notes whose failed save the user has been told about; told again only after a success.
     QSet<int> m_saveFailureReported;
-    QTreeWidgetItem* m_previousSelection = nullptr;
+    QPersistentModelIndex m_previousSelection; // invalid once its line is gone
     QTreeWidgetItem* m_dragSource = nullptr;
     QHash<int, Qt::SortOrder> m_sortOrders; // by column
     int m_sortColumn = NoteTree::TitleColumn;

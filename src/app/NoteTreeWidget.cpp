@@ -25,6 +25,28 @@ void NoteTreeWidget::mousePressEvent(QMouseEvent* event)
     QTreeWidget::mousePressEvent(event);
 }
 
+void NoteTreeWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    emit clickHandled();
+}
+
+void NoteTreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyPressEvent(event);
+    emit keyHandled();
+}
+
+QPersistentModelIndex NoteTreeWidget::handleOf(QTreeWidgetItem* line) const
+{
+    return line ? QPersistentModelIndex(indexFromItem(line)) : QPersistentModelIndex();
+}
+
+QTreeWidgetItem* NoteTreeWidget::lineOf(const QPersistentModelIndex& handle) const
+{
+    return handle.isValid() ? itemFromIndex(handle) : nullptr;
+}
+
 void NoteTreeWidget::keyReleaseEvent(QKeyEvent* event)
 {
     QTreeWidget::keyReleaseEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <functional>
 
@@ -20,13 +21,22 @@ public:
     // Lets the mouse press that comes next start a drag, or not.
     void setDragAllowed(bool allowed) { m_dragAllowed = allowed; }
 
+    // A handle on a line that goes invalid when the line is deleted, and the line it stands for.
+    QPersistentModelIndex handleOf(QTreeWidgetItem* line) const;
+    QTreeWidgetItem* lineOf(const QPersistentModelIndex& handle) const;
+
 signals:
     void linePressed(QTreeWidgetItem* line, Qt::MouseButton button);
     void lineDropped(QTreeWidgetItem* target);
     void deleteKeyReleased();
+    // After the view has handled a click or a key press.
+    void clickHandled();
+    void keyHandled();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;

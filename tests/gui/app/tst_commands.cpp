@@ -560,6 +560,33 @@ private slots:
         QCOMPARE(noteList.height(), 300);
     }
 
+    // The line selected when a click began comes back when the click leaves no line selected, or
+    // the root line when that line is gone meanwhile.
+    void aClickThatLeavesNothingSelectedBringsTheLastLineBack()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("Warn"), false);
+        TNL& noteList = fixture.start();
+        auto* tree = noteList.findChild<NoteTreeWidget*>(QStringLiteral("TV1"));
+        Anote* note = noteList.Notes().at(1);
+        QTreeWidgetItem* book = noteList.tree().firstBook();
+        const QPoint onNote = tree->visualItemRect(note->MyTreeItem).center();
+
+        noteList.tree().select(book);
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, onNote);
+        tree->setCurrentItem(nullptr);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, onNote);
+        QCOMPARE(noteList.tree().selected(), book);
+
+        noteList.tree().select(note->MyTreeItem);
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, onNote);
+        noteList.tvmCloseNoteClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 0);
+        tree->setCurrentItem(nullptr);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, onNote);
+        QCOMPARE(noteList.tree().selected(), noteList.tree().root());
+    }
+
     void lineHintsShowTheNoteText()
     {
         NoteListFixture fixture;
