@@ -359,11 +359,10 @@ bool TEmailScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_buttonArea && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         placeCancelBut();
-    } else if (watched == m_TitleBar) {
-        const QEvent::Type type = event->type();
+    } else if (watched == m_TitleBar && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         // The drag snaps to the screen edges.
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (mouse->button() == Qt::LeftButton) {
             m_magnetic->startMove(m_TitleBar, mouse->globalPosition().toPoint());
             return true;
         }
