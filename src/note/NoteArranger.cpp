@@ -30,12 +30,7 @@ int NoteArranger::primaryScreenHeight()
 
 void NoteArranger::hideAll(const QList<TPlimNoteForm*>& notes)
 {
-    for (TPlimNoteForm* note : notes) {
-        if (!note->isVisible())
-            continue;
-        note->hideNote();
-        note->setDirty(true);
-    }
+    hideThese(notes);
 }
 
 void NoteArranger::showAll(const QList<TPlimNoteForm*>& notes)

@@ -231,6 +231,23 @@ void setParagraphSpacing(QTextBlockFormat& format, qreal before, qreal after, qr
         format.setRightMargin(right * PixelsPerPoint);
 }
 
+QList<QTextLength> columnWidths(const std::vector<int>& cellRights)
+{
+    const bool rising =
+        !cellRights.empty() && cellRights.front() > 0 &&
+        std::adjacent_find(cellRights.begin(), cellRights.end(), std::greater_equal<int>()) == cellRights.end();
+    QList<QTextLength> widths;
+    if (!rising)
+        return widths;
+    const qreal total = cellRights.back();
+    int left = 0;
+    for (const int right : cellRights) {
+        widths.append(QTextLength(QTextLength::PercentageLength, (right - left) * 100.0 / total));
+        left = right;
+    }
+    return widths;
+}
+
 QTextTableFormat tableFormat(const std::vector<int>& cellRights)
 {
     QTextTableFormat format;
@@ -242,19 +259,7 @@ QTextTableFormat tableFormat(const std::vector<int>& cellRights)
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(3);
-    const bool rising =
-        !cellRights.empty() && cellRights.front() > 0 &&
-        std::adjacent_find(cellRights.begin(), cellRights.end(), std::greater_equal<int>()) == cellRights.end();
-    if (rising) {
-        QList<QTextLength> widths;
-        const qreal total = cellRights.back();
-        int left = 0;
-        for (const int right : cellRights) {
-            widths.append(QTextLength(QTextLength::PercentageLength, (right - left) * 100.0 / total));
-            left = right;
-        }
-        format.setColumnWidthConstraints(widths);
-    }
+    format.setColumnWidthConstraints(columnWidths(cellRights));
     return format;
 }
 

@@ -89,6 +89,7 @@ void setTabStops(QTextBlockFormat& format, const QList<QTextOption::Tab>& tabs);
 // proportions a file gives them. Cell right edges are in twips from the table's left edge, as RTF row
 // definitions give them; edges that do not rise leave the column widths to the layout.
 QTextTableFormat tableFormat(const std::vector<int>& cellRights);
+QList<QTextLength> columnWidths(const std::vector<int>& cellRights);
 std::vector<int> cellRights(const QTextTableFormat& format, int columns);
 
 int numbering(QTextListFormat::Style style);

@@ -535,7 +535,6 @@ private:
     void nextCell();
     void enterCell();
     void mergeCell(const CellDefinition& definition);
-    bool definitionRises() const;
     void fitGrid();
     void splitColumn(int column, int edge);
     int spanOfCell() const;
@@ -574,6 +573,7 @@ private:
     PictureState m_picture;
 
     std::vector<CellDefinition> m_rowDefinition;
+    bool m_definitionRises = false; // its edges are positive and strictly rising
     CellDefinition m_nextCell;
     QTextTable* m_table = nullptr;
     std::vector<int> m_columnRights; // the table's column edges; empty: cells are placed by their order
@@ -1039,12 +1039,16 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param)
         return;
     case Kw::RowDefaults:
         m_rowDefinition.clear();
+        m_definitionRises = false;
         m_nextCell = CellDefinition();
         return;
     case Kw::CellRight:
         m_nextCell.right = qBound(-31680 * 4, param, 31680 * 4);
-        if (int(m_rowDefinition.size()) < MaxTableColumns)
+        if (int(m_rowDefinition.size()) < MaxTableColumns) {
+            const int previous = m_rowDefinition.empty() ? 0 : m_rowDefinition.back().right;
+            m_definitionRises = (m_rowDefinition.empty() || m_definitionRises) && m_nextCell.right > previous;
             m_rowDefinition.push_back(m_nextCell);
+        }
         m_nextCell = CellDefinition();
         return;
     case Kw::MergeLeft:
@@ -1551,7 +1555,7 @@ void Parser::startTable()
 {
     commitRun();
     m_columnRights.clear();
-    if (definitionRises()) {
+    if (m_definitionRises) {
         for (const CellDefinition& cell : m_rowDefinition)
             m_columnRights.push_back(cell.right);
     }
@@ -1650,22 +1654,11 @@ void Parser::mergeCell(const CellDefinition& definition)
     }
 }
 
-bool Parser::definitionRises() const
-{
-    int previous = 0;
-    for (const CellDefinition& cell : m_rowDefinition) {
-        if (cell.right <= previous)
-            return false;
-        previous = cell.right;
-    }
-    return !m_rowDefinition.empty();
-}
-
 // Gives the table a column edge for every cell edge of the coming row, so a cell as wide as two of
 // another row's spans both.
 void Parser::fitGrid()
 {
-    if (m_columnRights.empty() || !definitionRises())
+    if (m_columnRights.empty() || !m_definitionRises)
         return;
     bool changed = false;
     for (const CellDefinition& cell : m_rowDefinition) {
@@ -1686,7 +1679,7 @@ void Parser::fitGrid()
     }
     if (changed && m_table) {
         QTextTableFormat format = m_table->format();
-        format.setColumnWidthConstraints(tableFormat(m_columnRights).columnWidthConstraints());
+        format.setColumnWidthConstraints(columnWidths(m_columnRights));
         m_table->setFormat(format);
     }
 }
@@ -1709,7 +1702,7 @@ void Parser::splitColumn(int column, int edge)
 // How many columns the current cell covers, by where its right edge falls among the table's edges.
 int Parser::spanOfCell() const
 {
-    if (m_columnRights.empty() || m_rowCell >= int(m_rowDefinition.size()) || !definitionRises())
+    if (m_columnRights.empty() || m_rowCell >= int(m_rowDefinition.size()) || !m_definitionRises)
         return 1;
     const int edge = m_rowDefinition[size_t(m_rowCell)].right;
     int last = m_tableColumn;

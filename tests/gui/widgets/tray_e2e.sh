@@ -2,9 +2,10 @@
 # Runs the tray probe against a real tray host on the X display xvfb-run gives us.
 set -u
 probe="$1"
+probe_log=$(mktemp)
 trayer --edge bottom --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
 tray_host=$!
-trap 'kill "$tray_host" 2>/dev/null; wait "$tray_host" 2>/dev/null' EXIT
+trap 'rm -f "$probe_log"; kill "$tray_host" 2>/dev/null; wait "$tray_host" 2>/dev/null' EXIT
 # The host shows its panel only once its notification area is set up; a client that meets the
 # host half-way through that can be left with a tray that is not there yet.
 if ! timeout 20 xdotool search --sync --onlyvisible --name '^panel$' >/dev/null; then
@@ -17,8 +18,6 @@ run_probe() {
     env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb timeout 60 "$probe" 2> >(tee "$probe_log" >&2)
 }
 
-probe_log=$(mktemp)
-trap 'rm -f "$probe_log"; kill "$tray_host" 2>/dev/null; wait "$tray_host" 2>/dev/null' EXIT
 run_probe
 status=$?
 # A crash while Qt is still looking for the tray is the platform plugin racing the tray host, not
