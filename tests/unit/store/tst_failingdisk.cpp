@@ -92,11 +92,22 @@ private slots:
         QCOMPARE(entries(book), QStringList{QStringLiteral("Shopping__1.PN2")});
     }
 
-    void fullFileSystem_data() { writers(); }
+    void fullFileSystem_data()
+    {
+        writers(false);
+        QTest::addColumn<bool>("pages");
+        for (const bool pages : {false, true}) {
+            QTest::addRow("file, same name, %s", pages ? "pages" : "a line") << Writer::Safe << true << pages;
+            QTest::addRow("file, new name, %s", pages ? "pages" : "a line") << Writer::Safe << false << pages;
+            QTest::addRow("note, same name, %s", pages ? "pages" : "a line") << Writer::Note << true << pages;
+            QTest::addRow("note, new name, %s", pages ? "pages" : "a line") << Writer::Note << false << pages;
+        }
+    }
     void fullFileSystem()
     {
         QFETCH(Writer, writer);
         QFETCH(bool, sameName);
+        QFETCH(bool, pages);
         const QString book = m_dir->filePath(QStringLiteral("Work"));
         QVERIFY(QDir().mkpath(book));
         ScopedMount tmpfs;
@@ -111,8 +122,9 @@ private slots:
         const QString filler = book + QStringLiteral("/filler");
         QVERIFY(ScopedMount::fillWith(filler));
 
-        // Several pages of text: more than any space the filler may have missed.
-        const QString big = QStringLiteral("milk, eggs, bread ").repeated(2000);
+        // A few words fit in the write buffer and fail only when it is flushed; several pages
+        // fail at once. Either way the old file must stay.
+        const QString big = QStringLiteral("milk, eggs, bread ").repeated(pages ? 2000 : 1);
         const QString target = sameName ? old : book + QStringLiteral("/Shopping__1_2.PN2");
         QString error;
         QVERIFY(!save(writer, target, big, &error));
@@ -127,10 +139,12 @@ private slots:
     }
 
 private:
-    static void writers()
+    static void writers(bool withRows = true)
     {
         QTest::addColumn<Writer>("writer");
         QTest::addColumn<bool>("sameName");
+        if (!withRows)
+            return;
         QTest::addRow("file, same name") << Writer::Safe << true;
         QTest::addRow("file, new name") << Writer::Safe << false;
         QTest::addRow("note, same name") << Writer::Note << true;
