@@ -112,7 +112,7 @@ void NoteCommands::retitleCurrent()
         return;
     note->setMyTitle(answer);
     // Marked first, so a save that fails is retried with the later saves.
-    note->setDirty(true);
+    note->markDirty();
     saveCurrentOrReport();
 }
 
@@ -149,7 +149,7 @@ void NoteCommands::importFile()
     note->showNote();
     note->raise();
     note->activateWindow();
-    note->setDirty(true);
+    note->markDirty();
 }
 
 void NoteCommands::exportCurrent()
@@ -187,7 +187,7 @@ void NoteCommands::moveCurrentTo(QTreeWidgetItem* book, QTreeWidgetItem* sourceL
     NoteTree::setLook(moved,
                       NoteTree::isHiddenLook(sourceLine) ? NoteTree::Look::HiddenNote : NoteTree::Look::ShownNote);
     note->MyTreeItem = moved;
-    note->setDirty(true);
+    note->markDirty();
     note->refreshTitleBarHint();
     delete sourceLine;
     m_context.notes.CurNote = slot;

@@ -36,7 +36,7 @@ bool NoteFiles::LoadNote(const QString& path)
         return true;
     }
     note->applyRecord();
-    note->setDirty(false);
+    note->markSaved();
     if (NoteAlarm* alarm = note->alarm())
         alarm->CheckAlarm();
     return true;
@@ -70,7 +70,7 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
         return false;
     const QString previous = record.Fname;
     record.Fname = target;
-    note->setDirty(false);
+    note->markSaved();
     // Only when the old file could not take the new name does it still exist beside the new one.
     if (previous != target && m_store.holds(previous) && QFile::exists(previous))
         QFile::remove(previous);

@@ -488,7 +488,7 @@ bool TNL::SpawnNote(bool show)
     if (show)
         note->showNote();
     // A new note is a change to save; loading its file clears this again.
-    note->setDirty(true);
+    note->markDirty();
 
     showNoteCount(false);
     if (!m_loading && m_prefs.SoundFX)
@@ -751,7 +751,7 @@ void TNL::TV1DblClick(QTreeWidgetItem* line)
     if (!note)
         return;
     m_notes.CurNote = note->MyNum();
-    note->setDirty(true);
+    note->markDirty();
     const bool ctrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     if (m_prefs.TVdblClick != ctrlHeld) {
         if (NoteTree::isHiddenLook(line))
@@ -1025,7 +1025,7 @@ void TNL::mnuAlarmClick()
     services.programDirectory = m_services.programDirectory;
     services.alarmSound = m_prefs.AlSound;
     TAlarmScreen editor(*note->alarm(), services, this);
-    connect(&editor, &TAlarmScreen::saved, note, [note] { note->setDirty(true); });
+    connect(&editor, &TAlarmScreen::saved, note, [note] { note->markDirty(); });
     editor.exec();
 }
 
@@ -1410,7 +1410,7 @@ bool TNL::askPassword(TPlimNoteForm* note)
     // A change of protection must reach the disk: marked as a change, it is saved now, and a
     // failure is reported and retried like any other.
     connect(&screen, &TPwdScreen::saveNoteRequested, this, [this, note] {
-        note->setDirty(true);
+        note->markDirty();
         autosave();
     });
     screen.exec();

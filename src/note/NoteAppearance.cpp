@@ -168,7 +168,7 @@ bool NoteAppearance::sameColor(const QList<TPlimNoteForm*>& notes)
     for (TPlimNoteForm* note : notes) {
         note->setNoteColor(*color);
         // Saved like any other change of look, or the colour would be gone after a restart.
-        note->setDirty(true);
+        note->markDirty();
     }
     return true;
 }

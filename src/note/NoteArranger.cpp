@@ -39,7 +39,7 @@ void NoteArranger::showAll(const QList<TPlimNoteForm*>& notes)
         if (note->isVisible())
             continue;
         note->showNote();
-        note->setDirty(true);
+        note->markDirty();
     }
 }
 
@@ -69,7 +69,7 @@ void NoteArranger::hideThese(const QList<TPlimNoteForm*>& bookNotes,
     for (TPlimNoteForm* note : bookNotes) {
         if (!note->isVisible())
             continue;
-        note->setDirty(true);
+        note->markDirty();
         if (makeCurrent)
             makeCurrent(note);
         note->hideNote();
@@ -84,7 +84,7 @@ void NoteArranger::showThese(const QList<TPlimNoteForm*>& bookNotes)
         note->showNote();
         note->raise();
         // Shown notes must come back shown after a restart, so this is a change to save.
-        note->setDirty(true);
+        note->markDirty();
     }
 }
 
@@ -128,7 +128,7 @@ void NoteArranger::stack(const QList<Line>& lines, std::optional<int> bookLevel)
             record.Stacked = true;
             note->setGeometry(QRect(corners[i], QSize(note->width(), H)));
             record.PlimOn = true;
-            note->setDirty(true);
+            note->markDirty();
         }
         note->raise();
     }

@@ -37,9 +37,11 @@ public:
     QString MyTitle() const { return m_record.MyTitle; }
     void setMyTitle(const QString& title);
     bool Dirty() const { return m_dirty; }
-    void setDirty(bool dirty) { m_dirty = dirty; }
-    // Something to save changed: text, place, size, plim state, visibility or look.
+    // Something to save changed: text, place, size, plim state, visibility, look, alarm or
+    // password. Every such change goes through here, so the autosave starts for all of them.
     void markDirty();
+    // What the note holds is now what its file holds.
+    void markSaved() { m_dirty = false; }
     bool PlimOn() const { return m_record.PlimOn; }
     bool PwdOn() const { return m_password.PwdOn(); }
     NotePassword& password() { return m_password; }

@@ -333,7 +333,7 @@ private slots:
         bool heldWhileAsking = false;
         fixture.prompter.whileAsking = [&] {
             heldWhileAsking = OpenDialogCount::program().anyOpen();
-            noteList.Notes().at(2)->setDirty(true);
+            noteList.Notes().at(2)->markDirty();
             noteList.autosave();
         };
         noteList.tvmOpenNewClick();

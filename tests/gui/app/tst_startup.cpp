@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -150,6 +152,52 @@ private slots:
         QCOMPARE(files.size(), 1);
         QVERIFY(
             readAll(fixture.bookPath(QStringLiteral("Some notes")) + u'/' + files.first()).contains("second draft"));
+    }
+
+    // Changes made through the note's dialogs and commands reach the file by the same autosave as
+    // typing: each starts the timer, and the file then holds the change.
+    void changesBeyondTypingStartTheAutosave_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("trailerLine");
+        QTest::addRow("alarm editor") << QStringLiteral("alarm") << QByteArray(".WAV\r\n2\r\n");
+        QTest::addRow("plim every visible note") << QStringLiteral("plim") << QByteArray("\r\nT\r\n");
+        QTest::addRow("all notes same colour") << QStringLiteral("colour") << QByteArray("\r\n255\r\n");
+    }
+    void changesBeyondTypingStartTheAutosave()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, trailerLine);
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        noteList.autosave();
+        noteList.autosaveTimer()->stop();
+        if (change == QLatin1String("alarm")) {
+            QTimer::singleShot(0, [] {
+                QWidget* editor = QApplication::activeModalWidget();
+                QVERIFY(editor);
+                const QList<QRadioButton*> kinds = editor->findChildren<QRadioButton*>();
+                const auto oneHour = std::find_if(kinds.begin(), kinds.end(), [](QRadioButton* kind) {
+                    return kind->text() == QLatin1String("One hour");
+                });
+                QVERIFY(oneHour != kinds.end());
+                (*oneHour)->click();
+                editor->findChild<QPushButton*>(QStringLiteral("CommitBut"))->click();
+            });
+            noteList.mnuAlarmClick();
+        } else if (change == QLatin1String("plim")) {
+            noteList.PlimVisClick();
+        } else {
+            fixture.prompter.answers.enqueue(0x0000FF);
+            noteList.tvmSameColorClick();
+        }
+        QVERIFY(note->Dirty());
+        QVERIFY(noteList.autosaveTimer()->isActive());
+        noteList.autosave();
+        QVERIFY(!note->Dirty());
+        QVERIFY2(readAll(note->record().Fname).contains(trailerLine), readAll(note->record().Fname).constData());
+        QVERIFY(fixture.quit());
     }
 
     // Turning from a note to another window, or hiding it, saves it without the quiet time after

@@ -30,7 +30,7 @@ private slots:
         QList<int> custom(16, 0);
         NoteAppearance appearance(prompter, custom);
         Anote note(1);
-        note.setDirty(false);
+        note.markSaved();
 
         QVERIFY(!appearance.chooseNoteColor(note)); // cancelled
         QVERIFY(!note.Dirty());
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(first.pos(), QPoint(40, 50));
         QVERIFY(first.isVisible());
 
-        first.setDirty(false);
+        first.markSaved();
         prompter.answers.enqueue(0x00FF00);
         QVERIFY(appearance.sameColor({&first, &second}));
         QCOMPARE(first.record().color, 0x00FF00);

@@ -23,12 +23,12 @@ private slots:
             auto note = std::make_unique<TPlimNoteForm>(i + 1);
             note->setGeometry(QRect(places[i], QSize(169, 187)));
             note->show();
-            note->setDirty(false);
+            note->markSaved();
             m_notes.append(note.get());
             m_windows.push_back(std::move(note));
         }
         m_notes[2]->hideNote();
-        m_notes[2]->setDirty(false);
+        m_notes[2]->markSaved();
     }
 
     void stackingABookLinesUpItsVisibleNotes()
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(m_notes[3]->isVisible(), !wholeDesktop);
 
         for (TPlimNoteForm* note : m_notes)
-            note->setDirty(false);
+            note->markSaved();
         wholeDesktop ? NoteArranger::showAll(notes) : NoteArranger::showThese(notes);
         for (TPlimNoteForm* note : notes) {
             QVERIFY(note->isVisible());

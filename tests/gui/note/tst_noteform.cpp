@@ -52,7 +52,7 @@ private slots:
         Anote note(1);
         note.setGeometry(100, 100, 169, 187);
         note.show();
-        note.setDirty(false);
+        note.markSaved();
         note.resize(30, 187);
         QCOMPARE(note.width(), 50);
         QVERIFY(note.Dirty());
