@@ -65,6 +65,12 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
     note->captureWindowState();
     NoteRecord& record = note->record();
     const QString target = freshFileName(slot);
+    // The note's only file is never moved to a name that the next start would not load.
+    if (!m_store.isOpenNoteName(target, note->bookName())) {
+        if (error)
+            *error = QStringLiteral("no usable file name for this note");
+        return false;
+    }
     carryFileTo(record, target);
     if (!NoteFileIO::save(target, record, *note->RT1()->document(), error))
         return false;

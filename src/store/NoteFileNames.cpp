@@ -7,7 +7,9 @@ QString CleanFileName(const QString& text)
     static const QString forbidden = QStringLiteral(":|'/*?\"<>,.");
     QString cleaned = text;
     for (QChar& c : cleaned) {
-        if (forbidden.contains(c))
+        // A control character would cut the name short (NUL) or break it over lines.
+        const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+        if (control || forbidden.contains(c))
             c = QLatin1Char('_');
     }
     return cleaned;

@@ -6,7 +6,7 @@
 // file name, and the title-bar text colour that stays readable on a note colour.
 namespace NoteFileNames {
 
-// Replaces : | ' / * ? " < > , . with "_"; everything else passes unchanged.
+// Replaces : | ' / * ? " < > , . and control characters with "_"; everything else passes unchanged.
 QString CleanFileName(const QString& text);
 
 // White (0xFFFFFF) on dark colours, black (0) on light ones; colours are 0x00BBGGRR.

@@ -103,6 +103,15 @@ bool NotebookStore::holds(const QString& path) const
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
+bool NotebookStore::isOpenNoteName(const QString& path, const QString& book) const
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!hasExtension(name, QStringLiteral(".PN2")) || name.size() <= 4 || name.contains(QChar(0)))
+        return false;
+    return QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QFileInfo(bookDirectory(book)).absoluteFilePath());
+}
+
 bool NotebookStore::removeBook(const QString& name) const
 {
     return QDir(rootPath()).rmdir(name);

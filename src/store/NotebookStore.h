@@ -19,6 +19,10 @@ public:
     // Whether `path` names a file inside the store; a save never moves or removes any other file.
     bool holds(const QString& path) const;
 
+    // Whether `path` is a name that start-up would load as an open note of `book`: a ".PN2" file
+    // directly in the book's directory, with a name the file system keeps whole.
+    bool isOpenNoteName(const QString& path, const QString& book) const;
+
     bool ensureRoot() const;
     // Book directory names in the order the file system lists them.
     QStringList books() const;

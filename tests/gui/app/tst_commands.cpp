@@ -311,6 +311,16 @@ private slots:
         QCOMPARE(reopened->MyTitle(), QStringLiteral("Closed one"));
         QCOMPARE(reopened->record().color, 0x00FF00);
         QCOMPARE(reopened->geometry().size(), QSize(200, 150));
+
+        // A file name may hold line breaks; the note's own file name in the store does not.
+        const QString twoLines = fixture.home.filePath(QStringLiteral("two\r\nlines.txt"));
+        TestFiles::writeFile(twoLines, "text");
+        fixture.prompter.answers.enqueue(twoLines);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 4);
+        noteList.autosave();
+        const QString stored = QFileInfo(noteList.Notes().at(4)->record().Fname).fileName();
+        QVERIFY2(stored.startsWith(QStringLiteral("two__lines_txt__")), qPrintable(stored));
     }
 
     void importedAlarmProgramsNeedConsent()

@@ -3,6 +3,7 @@
 #include "support/NoteListFixture.h"
 #include "support/ScopedMount.h"
 
+#include "store/NoteFileIO.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -261,6 +263,48 @@ private slots:
         QCOMPARE(files.size(), 1);
         QVERIFY(readAll(book + u'/' + files.first()).contains("new words"));
         QVERIFY(fixture.quit());
+    }
+
+    // A title read from a file may hold any character. Its file name must still be one the next
+    // start loads, and the title itself comes back as it was.
+    void titlesWithControlCharactersKeepTheirNote_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addRow("NUL") << QStringLiteral("before\0after");
+        QTest::addRow("tab and escape") << QStringLiteral("a\tb\x1B");
+        QTest::addRow("delete and C1") << QStringLiteral("x\x7Fy\u0085z");
+        QTest::addRow("only a NUL") << QStringLiteral("\0");
+    }
+    void titlesWithControlCharactersKeepTheirNote()
+    {
+        QFETCH(QString, title);
+        NoteListFixture fixture;
+        const QString book = fixture.bookPath(QStringLiteral("Work"));
+        QVERIFY(QDir().mkpath(book));
+        NoteRecord record;
+        record.MyTitle = title;
+        QTextDocument body;
+        body.setPlainText(QStringLiteral("first words"));
+        QVERIFY(NoteFileIO::save(book + QStringLiteral("/odd.PN2"), record, body));
+
+        TNL& noteList = fixture.start();
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+        Anote* note = noteList.Notes().at(1);
+        QCOMPARE(note->MyTitle(), title);
+        note->RT1()->setPlainText(QStringLiteral("second words"));
+        noteList.autosave();
+        QVERIFY(!note->Dirty());
+        const QStringList files = fixture.noteFiles(QStringLiteral("Work"));
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(QDir(book).entryList(QDir::Files).size(), 1);
+        for (const QChar c : files.first())
+            QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F), qPrintable(files.first()));
+        QVERIFY(fixture.quit());
+
+        TNL& again = fixture.start();
+        QCOMPARE(again.Notes().NoteCount(), 1);
+        QCOMPARE(again.Notes().at(1)->MyTitle(), title);
+        QCOMPARE(again.Notes().at(1)->RT1()->toPlainText(), QStringLiteral("second words"));
     }
 
     void bookNamesWithPunctuationKeepTheirNotes()

@@ -272,6 +272,7 @@ private slots:
                                           << "a\\b";
         QTest::addRow("no title") << "<no title>"
                                   << "_no title_";
+        QTest::addRow("control characters") << QStringLiteral("a\0b\r\nc\td\x7F\u0085e") << "a_b__c_d__e";
     }
 
     void cleansFileNames()
