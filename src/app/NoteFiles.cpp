@@ -5,6 +5,7 @@
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
 #include "platform/Clock.h"
+#include "store/InterruptedSaves.h"
 #include "store/NoteFileIO.h"
 #include "store/NotebookStore.h"
 #include "store/SafeFile.h"
@@ -64,35 +65,33 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
         return false;
     note->captureWindowState();
     NoteRecord& record = note->record();
-    const QString target = freshFileName(slot);
+    const QTextDocument& body = *note->RT1()->document();
+    const QString target = m_store.noteFileFor(note->bookName(), note->MyTitle(), slot, m_clock.now(), record.Fname);
     // The note's only file is never moved to a name that the next start would not load.
     if (!m_store.isOpenNoteName(target, note->bookName())) {
         if (error)
             *error = QStringLiteral("no usable file name for this note");
         return false;
     }
-    carryFileTo(record, target);
-    if (!NoteFileIO::save(target, record, *note->RT1()->document(), error))
-        return false;
     const QString previous = record.Fname;
+    if (previous != target && m_store.holds(previous) && QFileInfo::exists(previous)) {
+        if (SafeFile::moveAtomically(previous, target)) {
+            // The old text under the new name, until the write below replaces it.
+            record.Fname = target;
+        } else {
+            // Another file system holds the book: the new file is written, then the old one goes.
+            if (!InterruptedSaves::moveByWriting(previous, target, NoteFileIO::compose(target, record, body), error))
+                return false;
+            record.Fname = target;
+            note->markSaved();
+            return true;
+        }
+    }
+    if (!NoteFileIO::save(target, record, body, error))
+        return false;
     record.Fname = target;
     note->markSaved();
-    // Only when the old file could not take the new name does it still exist beside the new one.
-    if (previous != target && m_store.holds(previous) && QFile::exists(previous))
-        QFile::remove(previous);
     return true;
-}
-
-// Every store save gives the note a new file name. Moving the old file to that name first and
-// then replacing it whole means a crash at any instant leaves the note in exactly one file, with
-// either its old text or its new one: never two files that would load as two notes.
-void NoteFiles::carryFileTo(NoteRecord& record, const QString& target) const
-{
-    const QString previous = record.Fname;
-    if (previous == target || !m_store.holds(previous) || !QFileInfo::exists(previous))
-        return;
-    if (SafeFile::moveAtomically(previous, target))
-        record.Fname = target;
 }
 
 bool NoteFiles::SaveNote(const QString& path, QString* error)

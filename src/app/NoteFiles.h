@@ -7,10 +7,11 @@ class NoteTable;
 class NotebookStore;
 struct NoteRecord;
 
-// Reads and writes the files of the notes in the note table. Store saves always give the note a
-// fresh file name in its book's directory: the old file moves to that name in one step and is then
-// replaced whole, so a crash or a failed save leaves the note's old text on disk (under the old or
-// the new name) and a failed save keeps its changes in memory.
+// Reads and writes the files of the notes in the note table. A store save replaces the note's file
+// whole, keeping its name while the note keeps its title and book. A retitled or moved note's old
+// file first moves to the new name in one step and is then replaced, so a crash or a failed save
+// leaves the note's old text on disk (under the old or the new name), never two files, and a
+// failed save keeps its changes in memory.
 class NoteFiles final {
 public:
     NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock);
@@ -30,7 +31,6 @@ public:
 
 private:
     QString freshFileName(int slot) const;
-    void carryFileTo(NoteRecord& record, const QString& target) const;
 
     NoteTable& m_notes;
     const NotebookStore& m_store;

@@ -27,6 +27,7 @@
 #include "prefs/PreferenceTable.h"
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
+#include "store/InterruptedSaves.h"
 #include "store/NoteFileNames.h"
 #include "widgets/MagneticForm.h"
 #include "widgets/PNHints.h"
@@ -383,6 +384,12 @@ void TNL::GetExistingNotes(const QString& rootName)
         QMetaObject::invokeMethod(this, &TNL::quitOnRequest, Qt::QueuedConnection);
         return;
     }
+    // A save that a crash cut short is finished or undone before any note is read.
+    const InterruptedSaves::Recovery recovery = InterruptedSaves::recover(m_store);
+    for (const QString& path : recovery.completed)
+        qInfo("completed an interrupted save of %s", qUtf8Printable(path));
+    for (const QString& path : recovery.removed)
+        qInfo("removed %s, left by an interrupted save", qUtf8Printable(path));
     m_tree.addRoot(kRootName);
     for (const QString& book : m_store.books())
         m_tree.select(m_tree.addBook(book));

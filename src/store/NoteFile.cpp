@@ -215,6 +215,14 @@ Parts split(const QByteArray& bytes)
     return parts;
 }
 
+bool isWhole(const QByteArray& bytes)
+{
+    if (!bytes.endsWith(kCrLf))
+        return false;
+    const Parts parts = split(bytes);
+    return parts.hasMarker && parts.trailer.size() >= 26;
+}
+
 int applyTrailer(const QStringList& lines, NoteRecord& record)
 {
     int lastApplied = 1;

@@ -21,6 +21,10 @@ struct Parts {
 };
 Parts split(const QByteArray& bytes);
 
+// Whether the bytes are a note file as a save writes it, to its last line: the marker, lines 2
+// to 27 and the final CR LF. A file cut short anywhere fails this.
+bool isWhole(const QByteArray& bytes);
+
 // Applies trailer lines (line 2 first) to the record, line by line. A value that does not convert
 // ends the reading there: earlier fields keep their new values, later ones what they had.
 // Returns the number of the last line applied (1 when none).

@@ -31,12 +31,50 @@ QString decodeTextFile(const QByteArray& bytes)
     return NoteFile::decode(bytes);
 }
 
+ReadOutcome readNoteFile(const QString& path, QByteArray* bytes, QString* error)
+{
+    const auto refuse = [error](ReadOutcome outcome, const QString& why) {
+        if (error)
+            *error = why;
+        return outcome;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refuse(ReadOutcome::Missing, QStringLiteral("the file does not exist"));
+    if (!info.isFile())
+        return refuse(ReadOutcome::NotAFile, QStringLiteral("not a regular file"));
+    if (info.size() > MaxNoteFileBytes)
+        return refuse(ReadOutcome::TooLarge,
+                      QStringLiteral("the file is larger than %1 MB").arg(MaxNoteFileBytes >> 20));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(ReadOutcome::Unreadable, file.errorString());
+    // The file may have grown since it was measured: never read more than the limit and a byte.
+    *bytes = file.read(MaxNoteFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(ReadOutcome::Unreadable, file.errorString());
+    if (bytes->size() > MaxNoteFileBytes) {
+        bytes->clear();
+        return refuse(ReadOutcome::TooLarge,
+                      QStringLiteral("the file is larger than %1 MB").arg(MaxNoteFileBytes >> 20));
+    }
+    return ReadOutcome::Read;
+}
+
 LoadOutcome load(const QString& path, NoteRecord& record, QTextDocument* body)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    switch (readNoteFile(path, &bytes)) {
+    case ReadOutcome::Read:
+        break;
+    case ReadOutcome::TooLarge:
+        return LoadOutcome::TooLarge;
+    case ReadOutcome::NotAFile:
+        return LoadOutcome::NotAFile;
+    case ReadOutcome::Missing:
+    case ReadOutcome::Unreadable:
         return LoadOutcome::Missing;
-    const QByteArray bytes = file.readAll();
+    }
 
     if (isExtension(path, ".TXT")) {
         body->setPlainText(decodeTextFile(bytes));
@@ -59,9 +97,14 @@ LoadOutcome load(const QString& path, NoteRecord& record, QTextDocument* body)
     return LoadOutcome::Loaded;
 }
 
+QByteArray compose(const QString& path, const NoteRecord& record, const QTextDocument& body)
+{
+    return NoteFile::compose(RtfWriter::write(body), record, path);
+}
+
 bool save(const QString& path, const NoteRecord& record, const QTextDocument& body, QString* error)
 {
-    return SafeFile::write(path, NoteFile::compose(RtfWriter::write(body), record, path), error);
+    return SafeFile::write(path, compose(path, record, body), error);
 }
 
 bool exportTo(const QString& path, const NoteRecord& record, const QTextDocument& body, QString* error)

@@ -153,6 +153,15 @@ QString NotebookStore::newNoteFileName(const QString& book, const QString& title
     return candidate;
 }
 
+QString NotebookStore::noteFileFor(const QString& book, const QString& title, int windowNumber, const QDateTime& when,
+                                   const QString& currentFile) const
+{
+    const QString prefix = titleForFileName(title) + QStringLiteral("__");
+    if (isOpenNoteName(currentFile, book) && QFileInfo(currentFile).fileName().startsWith(prefix))
+        return currentFile;
+    return newNoteFileName(book, title, windowNumber, when, currentFile);
+}
+
 QString NotebookStore::withExtension(const QString& path, const QString& extension)
 {
     return path.left(path.size() - 4) + extension;

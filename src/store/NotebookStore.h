@@ -34,6 +34,12 @@ public:
     BookResult renameBook(const QString& oldName, const QString& newName) const;
     bool removeBook(const QString& name) const;
 
+    // The file a note of `book` titled `title` is saved to: its current file when that already
+    // carries the title and lies in the book, so that the save replaces it in place and the note
+    // never has two names; otherwise a fresh name.
+    QString noteFileFor(const QString& book, const QString& title, int windowNumber, const QDateTime& when,
+                        const QString& currentFile) const;
+
     // A fresh store file name for a note of `book` titled `title`. `windowNumber` keeps two notes
     // saved in the same second apart; an existing file other than `currentFile` is never chosen.
     QString newNoteFileName(const QString& book, const QString& title, int windowNumber, const QDateTime& when,

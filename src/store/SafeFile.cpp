@@ -192,6 +192,15 @@ bool moveAtomically(const QString& from, const QString& to)
     return std::rename(source.constData(), target.constData()) == 0;
 }
 
+bool replace(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#else
+    return QFile::rename(from, to) || (QFile::remove(to) && QFile::rename(from, to));
+#endif
+}
+
 bool isTemporaryName(const QString& path)
 {
     const qsizetype dot = path.size() - kTemporarySuffixLength - 1;

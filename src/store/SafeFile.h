@@ -18,6 +18,9 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // must be a name no other file uses; false when the move cannot be made that way.
 bool moveAtomically(const QString& from, const QString& to);
 
+// Puts `from` in the place of `to` in one step, replacing it when it exists.
+bool replace(const QString& from, const QString& to);
+
 // Whether `path` has the form of the temporary file a write to `target` goes through: the
 // target's name, a dot and six letters or digits.
 bool isTemporaryName(const QString& path);

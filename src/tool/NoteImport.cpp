@@ -77,6 +77,12 @@ bool NoteImport::prepare(const QString& path, int windowNumber, NoteRecord& reco
     case NoteFileIO::LoadOutcome::NoTrailer:
         *error = QStringLiteral("is not a note file (it has no note trailer)");
         return false;
+    case NoteFileIO::LoadOutcome::TooLarge:
+        *error = QStringLiteral("is larger than a note file can be");
+        return false;
+    case NoteFileIO::LoadOutcome::NotAFile:
+        *error = QStringLiteral("is not a regular file");
+        return false;
     case NoteFileIO::LoadOutcome::Loaded:
         break;
     }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# A save gives the note a new file name: the old file moves to that name and is then replaced whole.
-# This kills the real program (SIGKILL) inside a save, at the two moments strace can hold it at,
-# and starts it again each time: the note must come back once, with its old or its new text.
-#   1. on entry to the first call that renames or removes the note's file;
-#   2. just after the file has moved to its new name, before the new text is written there.
+# A save replaces the note's file whole through a temporary file renamed over it; a retitled note's
+# old file first moves to its new name. This kills the real program (SIGKILL) inside a save, at the
+# moments strace can hold it at, and starts it again each time: the note must come back once, with
+# its old or its new text, and nothing may be left beside it.
+#   1. on entry to the rename of the complete new text over the note's file: the next start puts
+#      that newer text in place;
+#   2. just after a note's file has moved to a new name, before the new text is written there.
 #
 # Usage: kill_mid_save_e2e.sh PLIMNOTES PLIMNOTES_TOOL
 set -euo pipefail
@@ -50,24 +52,37 @@ notes
 [ ${#files[@]} -eq 1 ] || fail "expected one note file after the first run, found ${#files[@]}"
 old=${files[0]}
 
-# 1. Each save's name carries the time, so a second passes first.
-sleep 1.1
+# 1. The complete new text waits beside the note's file when the kill comes.
 before=$(note_text "$old")
-strace -f -qq -o /dev/null -P "$old" -e inject=rename,renameat,renameat2,unlink,unlinkat:signal=KILL \
-    "$binary" >>"$work/program.log" 2>&1 &
-tracer=$!
+# strace -P sees only a rename's first path, the temporary file's here, whose name is not known.
+# Once the note shows, the program renames nothing but while it saves a note: strace attaches then.
+"$binary" >>"$work/program.log" 2>&1 &
+pid=$!
 wait_for_note
-type_into_note "first words"
-for _ in $(seq 1 100); do
-    kill -0 "$tracer" 2>/dev/null || break
+strace -qq -o /dev/null -p "$pid" -e trace=rename -e inject=rename:signal=KILL &
+tracer=$!
+for _ in $(seq 1 50); do
+    grep -q "^TracerPid:[[:space:]]*[1-9]" "/proc/$pid/status" 2>/dev/null && break
     sleep 0.1
 done
-kill -0 "$tracer" 2>/dev/null && fail "the autosave never touched the note's file"
+type_into_note "first words"
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the autosave never renamed its new text over the note's file"
 wait "$tracer" 2>/dev/null || true
-expect_one_note "$before" "first words" "killed on entry"
+expect_one_note "$before" "first words" "killed before the rename"
+leftover=$(ls -A "$book" | grep -v '\.PN2$' || true)
+[ -z "$leftover" ] || fail "the next start left $leftover beside the note"
+[ "$(note_text "$old")" = "$before""first words" ] || fail "the newer text was not put in place: \"$(note_text "$old")\""
+
+# A file name that is not the program's own (as an imported or older file may have) is replaced
+# by one made from the title at the next save: a move.
+mv "$old" "$book/odd.PN2"
+old=$book/odd.PN2
 
 # 2. strace holds the program for five seconds after the move; the kill comes in that time.
-sleep 1.1
 before=$(note_text "$old")
 strace -f -qq -o /dev/null -P "$old" -e inject=rename,renameat,renameat2:delay_exit=5000000 \
     "$binary" >>"$work/program.log" 2>&1 &

@@ -223,6 +223,8 @@ private slots:
         QCOMPARE(renamed->text(0), QStringLiteral("SOME NOTES"));
     }
 
+    // A note keeps its file name while its title stays; a new title gives it a new file, and the
+    // old one goes.
     void retitlingWritesANewFile()
     {
         NoteListFixture fixture;
@@ -233,11 +235,15 @@ private slots:
         fixture.clock.advanceSeconds(5);
         fixture.prompter.answers.enqueue(QVariant()); // cancelled: the same title again
         noteList.mnuTitleClick();
-        const QString after = noteList.Notes().at(1)->record().Fname;
-        QVERIFY(after != before);
-        QVERIFY(!QFile::exists(before));
-        QVERIFY(QFile::exists(after));
         QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("New note title"));
+        QCOMPARE(noteList.Notes().at(1)->record().Fname, before);
+
+        fixture.prompter.answers.enqueue(QStringLiteral("Other plans"));
+        noteList.mnuTitleClick();
+        const QString after = noteList.Notes().at(1)->record().Fname;
+        QVERIFY(QFileInfo(after).fileName().startsWith(QStringLiteral("Other plans__")));
+        QVERIFY(!QFile::exists(before));
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")), QStringList{QFileInfo(after).fileName()});
     }
 
     void exportsByExtension()

@@ -63,21 +63,28 @@ private slots:
     {
         NoteListFixture fixture;
         makeThreeNotes(fixture);
-        const QStringList before = fixture.noteFiles(QStringLiteral("Some notes"));
+        const QString book = fixture.bookPath(QStringLiteral("Some notes")) + u'/';
+        const QStringList names = fixture.noteFiles(QStringLiteral("Some notes"));
+        QMap<QString, QByteArray> before;
+        for (const QString& name : names)
+            before[name] = readAll(book + name);
 
         fixture.clock.advanceSeconds(60);
         TNL& second = fixture.start();
         QCOMPARE(second.Notes().NoteCount(), 3);
         Anote* changed = second.Notes().at(2);
-        const QString oldFile = changed->record().Fname;
+        const QString changedName = QFileInfo(changed->record().Fname).fileName();
         changed->RT1()->setPlainText(QStringLiteral("changed"));
         QVERIFY(fixture.quit());
 
-        const QStringList after = fixture.noteFiles(QStringLiteral("Some notes"));
-        QCOMPARE(after.size(), 3);
-        QVERIFY(!after.contains(QFileInfo(oldFile).fileName()));
-        QCOMPARE(
-            QSet<QString>(before.begin(), before.end()).intersect(QSet<QString>(after.begin(), after.end())).size(), 2);
+        // The changed note is written in place under its name; the others are not touched.
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Some notes")), names);
+        for (const QString& name : names) {
+            if (name == changedName)
+                QVERIFY(readAll(book + name).contains("changed"));
+            else
+                QCOMPARE(readAll(book + name), before[name]);
+        }
     }
 
     void unreadableFilesAreReportedAndLeftAlone()

@@ -1,0 +1,116 @@
+#include "store/InterruptedSaves.h"
+
+#include "store/NoteFile.h"
+#include "store/NoteFileIO.h"
+#include "store/NotebookStore.h"
+#include "store/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace InterruptedSaves {
+
+namespace {
+
+const QString kMoveRecordSuffix = QStringLiteral(".moving-to");
+
+bool isNoteFileName(const QString& path)
+{
+    return NotebookStore::hasExtension(path, QStringLiteral(".PN2")) ||
+           NotebookStore::hasExtension(path, QStringLiteral(".PND"));
+}
+
+bool isWholeNoteFile(const QString& path)
+{
+    QByteArray bytes;
+    return NoteFileIO::readNoteFile(path, &bytes) == NoteFileIO::ReadOutcome::Read && NoteFile::isWhole(bytes);
+}
+
+// The move record names its target inside the store; anything else it might say is not followed.
+QString moveTarget(const NotebookStore& store, const QString& record)
+{
+    QByteArray bytes;
+    if (NoteFileIO::readNoteFile(record, &bytes) != NoteFileIO::ReadOutcome::Read)
+        return QString();
+    const QString target = QString::fromUtf8(bytes).trimmed();
+    return store.holds(target) && isNoteFileName(target) ? target : QString();
+}
+
+// A record whose target was written completely: the old file goes. Otherwise the move never
+// happened and the old file stays the note.
+void finishMove(const NotebookStore& store, const QString& record, Recovery& recovery)
+{
+    const QString from = record.left(record.size() - kMoveRecordSuffix.size());
+    const QString target = moveTarget(store, record);
+    if (!target.isEmpty() && isWholeNoteFile(target) && QFileInfo::exists(from) && QFile::remove(from))
+        recovery.removed.append(from);
+    if (QFile::remove(record))
+        recovery.removed.append(record);
+}
+
+// A whole temporary file holds newer text than the file it was to replace (the rename over it is
+// the last step of a save); a cut one holds less than that file.
+void finishWrite(const QString& temporary, Recovery& recovery)
+{
+    const QString target = SafeFile::targetOfTemporary(temporary);
+    if (isWholeNoteFile(temporary)) {
+        if (SafeFile::replace(temporary, target))
+            recovery.completed.append(target);
+        return;
+    }
+    if (QFile::remove(temporary))
+        recovery.removed.append(temporary);
+}
+
+} // namespace
+
+QString moveRecordOf(const QString& from)
+{
+    return from + kMoveRecordSuffix;
+}
+
+bool moveByWriting(const QString& from, const QString& to, const QByteArray& bytes, QString* error)
+{
+    const QString record = moveRecordOf(from);
+    if (!SafeFile::write(record, to.toUtf8(), error))
+        return false;
+    if (!SafeFile::write(to, bytes, error)) {
+        QFile::remove(record);
+        return false;
+    }
+    // The note is now whole at `to`; a failure from here on leaves the record for the next start.
+    if (QFile::remove(from) || !QFileInfo::exists(from))
+        QFile::remove(record);
+    return true;
+}
+
+Recovery recover(const NotebookStore& store)
+{
+    Recovery recovery;
+    const QStringList books = store.books();
+    const auto filesOf = [&store](const QString& book) {
+        const QDir directory(store.bookDirectory(book));
+        QStringList paths;
+        for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            paths.append(directory.filePath(name));
+        return paths;
+    };
+    // Writes first, in every book: the target of a move in one book may still be a temporary
+    // file in another.
+    for (const QString& book : books) {
+        for (const QString& path : filesOf(book)) {
+            if (SafeFile::isTemporaryName(path) && isNoteFileName(SafeFile::targetOfTemporary(path)))
+                finishWrite(path, recovery);
+        }
+    }
+    for (const QString& book : books) {
+        for (const QString& path : filesOf(book)) {
+            if (path.endsWith(kMoveRecordSuffix) && isNoteFileName(path.chopped(kMoveRecordSuffix.size())))
+                finishMove(store, path, recovery);
+        }
+    }
+    return recovery;
+}
+
+} // namespace InterruptedSaves
