@@ -20,16 +20,45 @@ NoteFiles::NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& 
     , m_clock(clock)
 {}
 
-bool NoteFiles::LoadNote(const QString& path)
+namespace {
+
+QString reasonFor(NoteFileIO::LoadOutcome outcome)
+{
+    switch (outcome) {
+    case NoteFileIO::LoadOutcome::Missing:
+        return QStringLiteral("cannot be read");
+    case NoteFileIO::LoadOutcome::NoTrailer:
+        return QStringLiteral("not a note file, or damaged");
+    case NoteFileIO::LoadOutcome::TooLarge:
+        return QStringLiteral("larger than %1 MB, not read").arg(NoteFileIO::MaxNoteFileBytes >> 20);
+    case NoteFileIO::LoadOutcome::NotAFile:
+        return QStringLiteral("not a regular file, not read");
+    case NoteFileIO::LoadOutcome::Loaded:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool NoteFiles::LoadNote(const QString& path, QString* why)
 {
     Anote* note = m_notes.current();
-    if (!note || !QFile::exists(path))
+    if (!note)
         return false;
+    if (!QFileInfo::exists(path)) {
+        if (why)
+            *why = reasonFor(NoteFileIO::LoadOutcome::Missing);
+        return false;
+    }
     note->hideNote();
     NoteRecord& record = note->record();
     const NoteFileIO::LoadOutcome outcome = NoteFileIO::load(path, record, note->RT1()->document());
-    if (outcome != NoteFileIO::LoadOutcome::Loaded)
+    if (outcome != NoteFileIO::LoadOutcome::Loaded) {
+        if (why)
+            *why = reasonFor(outcome);
         return false;
+    }
     // A text or RTF file brings only its text and name; any other file is a note file by its trailer.
     if (NotebookStore::hasExtension(path, QStringLiteral(".TXT")) ||
         NotebookStore::hasExtension(path, QStringLiteral(".RTF"))) {

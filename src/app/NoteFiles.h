@@ -16,9 +16,10 @@ class NoteFiles final {
 public:
     NoteFiles(NoteTable& notes, const NotebookStore& store, const Clock& clock);
 
-    // Reads the file at `path` into the current note. False when there is no file or no trailer;
+    // Reads the file at `path` into the current note. False when there is no file or no trailer,
+    // or the file is not one to read (too large, not a regular file), with the reason in `why`;
     // the note then stays hidden with whatever body could be read.
-    bool LoadNote(const QString& path);
+    bool LoadNote(const QString& path, QString* why = nullptr);
 
     // Saves the current note: an empty path saves into the store (a new file name that the old
     // file moves to first); any other path exports the whole note there and becomes ExportFname.

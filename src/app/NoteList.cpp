@@ -409,14 +409,15 @@ void TNL::loadBook(QTreeWidgetItem* book)
         m_tree.select(book);
         if (!SpawnNote(false))
             continue;
-        if (!m_files.LoadNote(path)) {
+        QString why;
+        if (!m_files.LoadNote(path, &why)) {
             // A file we cannot read stays on disk untouched; its empty stand-in goes away.
             const int slot = m_notes.CurNote;
             if (Anote* note = m_notes.at(slot))
                 delete note->MyTreeItem;
             m_notes.release(slot);
             m_notes.CurNote = m_notes.highestOccupiedSlot();
-            m_unreadableFiles.append(path);
+            m_unreadableFiles.append(path + QStringLiteral(" (") + why + u')');
         }
     }
 }
@@ -427,7 +428,7 @@ void TNL::reportUnreadableFiles()
         return;
     m_services.prompter->message(
         QStringLiteral("Some notes could not be read"),
-        QStringLiteral("These files are not Plim Notes notes or are damaged. They were left as they are:\r\n\r\n") +
+        QStringLiteral("These files could not be opened as notes. They were left as they are:\r\n\r\n") +
             m_unreadableFiles.join(QStringLiteral("\r\n")));
     m_unreadableFiles.clear();
 }

@@ -16,7 +16,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+
 #include <QTreeWidgetItem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +109,50 @@ private slots:
 
         QVERIFY(fixture.quit());
         QCOMPARE(readAll(garbage), bytes);
+    }
+
+    // A file in a book that no note could come from is never read: start-up neither blocks on a
+    // pipe nor reads a device or a huge file into memory. It is reported, left as it is, and every
+    // other note loads.
+    void filesThatCannotBeNotesAreReportedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("larger than any note") << QStringLiteral("huge") << QStringLiteral("larger than 64 MB");
+        QTest::addRow("a named pipe") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+        QTest::addRow("a link to an endless device") << QStringLiteral("zero") << QStringLiteral("not a regular file");
+    }
+    void filesThatCannotBeNotesAreReportedAndLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        NoteListFixture fixture;
+        const QString book = fixture.bookPath(QStringLiteral("Work"));
+        QVERIFY(QDir().mkpath(book));
+        NoteRecord record;
+        record.MyTitle = QStringLiteral("Fine");
+        QTextDocument body;
+        QVERIFY(NoteFileIO::save(book + QStringLiteral("/fine.PN2"), record, body));
+        const QString odd = book + QStringLiteral("/odd.PN2");
+        if (kind == QLatin1String("huge")) {
+            QFile file(odd);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(NoteFileIO::MaxNoteFileBytes + 1)); // sparse: costs no disk space
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), odd));
+        }
+
+        TNL& noteList = fixture.start();
+        QCOMPARE(noteList.Notes().NoteCount(), 1);
+        QCOMPARE(noteList.Notes().at(1)->MyTitle(), QStringLiteral("Fine"));
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Some notes could not be read"));
+        QVERIFY(fixture.prompter.lastText().contains(odd + QStringLiteral(" (") + reason));
+        QVERIFY(fixture.quit());
+        if (kind == QLatin1String("huge"))
+            QCOMPARE(QFileInfo(odd).size(), NoteFileIO::MaxNoteFileBytes + 1);
+        QVERIFY(QFileInfo(odd).exists() || QFileInfo(odd).isSymLink());
     }
 
     void failedSaveKeepsTheNoteAndAsksBeforeQuitting()
