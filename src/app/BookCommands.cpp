@@ -141,8 +141,11 @@ void BookCommands::removeClosedLines()
     for (int i = 0; root && i < root->childCount(); ++i) {
         QTreeWidgetItem* book = root->child(i);
         for (int j = book->childCount() - 1; j >= 0; --j) {
-            if (NoteTree::kindOf(book->child(j)) == NoteTree::Kind::ClosedNote)
-                delete book->child(j);
+            // Open notes' files waiting for a free window stay listed.
+            QTreeWidgetItem* line = book->child(j);
+            if (NoteTree::kindOf(line) == NoteTree::Kind::ClosedNote &&
+                !NotebookStore::hasExtension(line->text(NoteTree::ClosedFileColumn), QStringLiteral(".PN2")))
+                delete line;
         }
     }
 }
@@ -155,8 +158,17 @@ void BookCommands::reopenSelected()
     const QString closedPath = line->text(NoteTree::ClosedFileColumn);
     if (!QFileInfo::exists(closedPath))
         return;
+    // A line may stand for an open note's file that start-up could not open for want of a free
+    // window: that one needs no rename, only a window.
+    const bool waitingForWindow = NotebookStore::hasExtension(closedPath, QStringLiteral(".PN2"));
+    if (m_context.notes.isFull()) {
+        m_context.prompter.message(
+            QStringLiteral("Re-open note"),
+            QStringLiteral("No more than %1 notes can be open at once. Close a note first.").arg(NoteTable::kSlots));
+        return;
+    }
     const QString openPath = NotebookStore::withExtension(closedPath, QStringLiteral(".PN2"));
-    if (QFileInfo::exists(openPath) || !QFile::rename(closedPath, openPath))
+    if (!waitingForWindow && (QFileInfo::exists(openPath) || !QFile::rename(closedPath, openPath)))
         return;
     if (!m_context.spawnNote(false))
         return;

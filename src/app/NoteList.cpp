@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -407,6 +408,12 @@ void TNL::loadBook(QTreeWidgetItem* book)
 {
     for (const QString& path : m_store.openNoteFiles(book->text(NoteTree::TitleColumn))) {
         m_tree.select(book);
+        if (m_notes.isFull()) {
+            // Only so many note windows can be open; the rest stay reachable from their book.
+            m_tree.addClosedLine(book, NoteFileNames::titleFromFileName(QFileInfo(path).fileName()), path);
+            ++m_notesNotOpened;
+            continue;
+        }
         if (!SpawnNote(false))
             continue;
         QString why;
@@ -424,6 +431,16 @@ void TNL::loadBook(QTreeWidgetItem* book)
 
 void TNL::reportUnreadableFiles()
 {
+    if (m_notesNotOpened > 0) {
+        m_services.prompter->message(
+            QStringLiteral("Notes not opened"),
+            QStringLiteral("%1 notes were not opened: no more than %2 notes can be open at once.\r\n\r\n"
+                           "They are listed in their notebooks like closed notes. Close some notes, then "
+                           "select one of these and choose \"Re-open note\".")
+                .arg(m_notesNotOpened)
+                .arg(NoteTable::kSlots));
+        m_notesNotOpened = 0;
+    }
     if (m_unreadableFiles.isEmpty())
         return;
     m_services.prompter->message(

@@ -249,6 +249,7 @@ private:
     bool m_closing = false;
     bool m_quitWithoutAsking = false;
     QStringList m_unreadableFiles;
+    int m_notesNotOpened = 0;
 
     QLabel* m_image1 = nullptr;
     QLabel* m_titleImg = nullptr;

@@ -1,3 +1,5 @@
+#include "app/NoteTable.h"
+#include "app/NoteTree.h"
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
 #include "support/NoteListFixture.h"
@@ -403,6 +405,61 @@ private slots:
         QVERIFY(fixture.quit());
         QCOMPARE(fixture.settings->readInteger(QStringLiteral("DefColor"), 0), 0x00FF00);
         QCOMPARE(fixture.settings->readInteger(QStringLiteral("DefHeight"), 0), 240);
+    }
+
+    // More notes than windows: the rest are listed in their books, the user is told once, and each
+    // opens when a window is free. None is left out in silence and no file is touched.
+    void notesBeyondTheOpenLimitAreListedAndCanBeOpened()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("Warn"), false);
+        const QString book = fixture.bookPath(QStringLiteral("Many"));
+        QVERIFY(QDir().mkpath(book));
+        const int total = NoteTable::kSlots + 3;
+        for (int i = 0; i < total; ++i) {
+            NoteRecord record;
+            record.MyTitle = QStringLiteral("Note %1").arg(i);
+            record.visible = false;
+            QTextDocument body;
+            body.setPlainText(record.MyTitle);
+            writeFile(book + QStringLiteral("/Note %1__1_010126_000000.PN2").arg(i),
+                      NoteFileIO::compose(QString(), record, body));
+        }
+
+        TNL& noteList = fixture.start();
+        QCOMPARE(noteList.Notes().NoteCount(), NoteTable::kSlots);
+        QCOMPARE(fixture.prompter.shown.size(), 1);
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Notes not opened"));
+        QVERIFY(fixture.prompter.lastText().startsWith(QStringLiteral("3 notes were not opened")));
+        QTreeWidgetItem* bookLine = noteList.tree().firstBook();
+        QList<QTreeWidgetItem*> waiting;
+        for (int i = 0; i < bookLine->childCount(); ++i) {
+            if (NoteTree::kindOf(bookLine->child(i)) == NoteTree::Kind::ClosedNote)
+                waiting.append(bookLine->child(i));
+        }
+        QCOMPARE(waiting.size(), 3);
+        // Listing and hiding closed notes leaves them listed.
+        noteList.tvmShowClosedClick();
+        noteList.tvmShowClosedClick();
+        QCOMPARE(bookLine->childCount(), total);
+
+        // Re-opening waits for a free window, then opens the note.
+        noteList.tree().select(waiting.first());
+        noteList.tvmReOpenClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Re-open note"));
+        const QString waitingTitle = waiting.first()->text(NoteTree::TitleColumn);
+        noteList.Notes().CurNote = 1;
+        noteList.tree().select(noteList.Notes().at(1)->MyTreeItem);
+        noteList.tvmCloseNoteClick();
+        noteList.tree().select(waiting.first());
+        noteList.tvmReOpenClick();
+        QCOMPARE(noteList.Notes().NoteCount(), NoteTable::kSlots);
+        QCOMPARE(noteList.Notes().at(1)->MyTitle(), waitingTitle);
+        QCOMPARE(noteList.Notes().at(1)->RT1()->toPlainText(), waitingTitle);
+
+        QVERIFY(fixture.quit());
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Many")).size(), total - 1);
+        QCOMPARE(fixture.noteFiles(QStringLiteral("Many"), QStringLiteral("*.PND")).size(), 1);
     }
 
     void spawnFillsTheLowestSlotUpToAHundred()
