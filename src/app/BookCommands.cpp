@@ -6,6 +6,7 @@
 #include "note/PlimNoteForm.h"
 #include "platform/Prompter.h"
 #include "prefs/Preferences.h"
+#include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 #include "store/NotebookStore.h"
 
@@ -131,7 +132,8 @@ void BookCommands::listClosedNotes()
         QTreeWidgetItem* book = root->child(i);
         const QString directory = book->data(NoteTree::TitleColumn, Qt::UserRole).toString();
         for (const QString& path : m_context.store.closedNoteFiles(directory))
-            m_context.tree.addClosedLine(book, NoteFileNames::titleFromFileName(QFileInfo(path).fileName()), path);
+            m_context.tree.addClosedLine(
+                book, LocalPath::forDisplay(NoteFileNames::titleFromFileName(QFileInfo(path).fileName())), path);
     }
 }
 
@@ -156,7 +158,7 @@ void BookCommands::reopenSelected()
     if (NoteTree::kindOf(line) != NoteTree::Kind::ClosedNote)
         return;
     const QString closedPath = line->text(NoteTree::ClosedFileColumn);
-    if (!QFileInfo::exists(closedPath))
+    if (!LocalPath::exists(closedPath))
         return;
     // A line may stand for an open note's file that start-up could not open for want of a free
     // window: that one needs no rename, only a window.
@@ -168,7 +170,7 @@ void BookCommands::reopenSelected()
         return;
     }
     const QString openPath = NotebookStore::withExtension(closedPath, QStringLiteral(".PN2"));
-    if (!waitingForWindow && (QFileInfo::exists(openPath) || !QFile::rename(closedPath, openPath)))
+    if (!waitingForWindow && !LocalPath::rename(closedPath, openPath))
         return;
     if (!m_context.spawnNote(false))
         return;
@@ -185,8 +187,7 @@ void BookCommands::deleteSelectedClosed()
                                                              QStringLiteral("Permanently delete this closed note?")))
         return;
     const QString path = line->text(NoteTree::ClosedFileColumn);
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    LocalPath::remove(path);
     QTreeWidgetItem* following = m_context.tree.widget()->itemBelow(line);
     delete line;
     if (following)

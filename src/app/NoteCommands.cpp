@@ -8,6 +8,7 @@
 #include "note/PnRichEdit.h"
 #include "platform/Prompter.h"
 #include "prefs/Preferences.h"
+#include "store/LocalPath.h"
 #include "store/NoteFileIO.h"
 #include "store/NoteFileNames.h"
 #include "store/NotebookStore.h"
@@ -74,8 +75,7 @@ void NoteCommands::closeOrDeleteCurrent()
     QTreeWidgetItem* book = NoteTree::bookOf(note->MyTreeItem);
     const QString lineText = note->MyTreeItem ? note->MyTreeItem->text(NoteTree::TitleColumn) : QString();
     if (deleting) {
-        if (QFileInfo::exists(note->record().Fname))
-            QFile::remove(note->record().Fname);
+        LocalPath::remove(note->record().Fname);
     } else {
         // A note that cannot be written stays open rather than being closed with its changes lost.
         if (!saveCurrentOrReport()) {
@@ -83,7 +83,7 @@ void NoteCommands::closeOrDeleteCurrent()
             return;
         }
         const QString closedPath = NotebookStore::withExtension(note->record().Fname, QStringLiteral(".PND"));
-        const bool renamed = QFile::rename(note->record().Fname, closedPath);
+        const bool renamed = LocalPath::rename(note->record().Fname, closedPath);
         if (renamed && m_context.showingClosed && book)
             m_context.tree.addClosedLine(book, lineText, closedPath);
     }

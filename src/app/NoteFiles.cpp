@@ -6,6 +6,7 @@
 #include "note/PnRichEdit.h"
 #include "platform/Clock.h"
 #include "store/InterruptedSaves.h"
+#include "store/LocalPath.h"
 #include "store/NoteFileIO.h"
 #include "store/NotebookStore.h"
 #include "store/SafeFile.h"
@@ -46,7 +47,7 @@ bool NoteFiles::LoadNote(const QString& path, QString* why)
     Anote* note = m_notes.current();
     if (!note)
         return false;
-    if (!QFileInfo::exists(path)) {
+    if (!LocalPath::exists(path)) {
         if (why)
             *why = reasonFor(NoteFileIO::LoadOutcome::Missing);
         return false;
@@ -103,7 +104,7 @@ bool NoteFiles::saveIntoStore(int slot, QString* error)
         return false;
     }
     const QString previous = record.Fname;
-    if (previous != target && m_store.holds(previous) && QFileInfo::exists(previous)) {
+    if (previous != target && m_store.holds(previous) && LocalPath::exists(previous)) {
         if (SafeFile::moveAtomically(previous, target)) {
             // The old text under the new name, until the write below replaces it.
             record.Fname = target;

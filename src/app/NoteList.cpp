@@ -28,6 +28,7 @@
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
 #include "store/InterruptedSaves.h"
+#include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 #include "widgets/MagneticForm.h"
 #include "widgets/PNHints.h"
@@ -406,11 +407,12 @@ void TNL::GetExistingNotes(const QString& rootName)
 
 void TNL::loadBook(QTreeWidgetItem* book)
 {
-    for (const QString& path : m_store.openNoteFiles(book->text(NoteTree::TitleColumn))) {
+    for (const QString& path : m_store.openNoteFiles(book->data(NoteTree::TitleColumn, Qt::UserRole).toString())) {
         m_tree.select(book);
         if (m_notes.isFull()) {
             // Only so many note windows can be open; the rest stay reachable from their book.
-            m_tree.addClosedLine(book, NoteFileNames::titleFromFileName(QFileInfo(path).fileName()), path);
+            m_tree.addClosedLine(
+                book, LocalPath::forDisplay(NoteFileNames::titleFromFileName(QFileInfo(path).fileName())), path);
             ++m_notesNotOpened;
             continue;
         }

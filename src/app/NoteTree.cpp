@@ -1,5 +1,7 @@
 #include "app/NoteTree.h"
 
+#include "store/LocalPath.h"
+
 #include "store/BgrColor.h"
 
 #include <QCollator>
@@ -115,7 +117,7 @@ QTreeWidgetItem* NoteTree::addRoot(const QString& name)
 
 QTreeWidgetItem* NoteTree::addBook(const QString& name)
 {
-    QTreeWidgetItem* book = makeLine(name, QStringLiteral("0"));
+    QTreeWidgetItem* book = makeLine(LocalPath::forDisplay(name), QStringLiteral("0"));
     // The line's text is what the user sees and edits; the directory name stays with the line
     // until a rename of the directory succeeds.
     book->setData(TitleColumn, Qt::UserRole, name);

@@ -1,13 +1,10 @@
 #include "store/InterruptedSaves.h"
 
+#include "store/LocalPath.h"
 #include "store/NoteFile.h"
 #include "store/NoteFileIO.h"
 #include "store/NotebookStore.h"
 #include "store/SafeFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace InterruptedSaves {
 
@@ -43,9 +40,9 @@ void finishMove(const NotebookStore& store, const QString& record, Recovery& rec
 {
     const QString from = record.left(record.size() - kMoveRecordSuffix.size());
     const QString target = moveTarget(store, record);
-    if (!target.isEmpty() && isWholeNoteFile(target) && QFileInfo::exists(from) && QFile::remove(from))
+    if (!target.isEmpty() && isWholeNoteFile(target) && LocalPath::exists(from) && LocalPath::remove(from))
         recovery.removed.append(from);
-    if (QFile::remove(record))
+    if (LocalPath::remove(record))
         recovery.removed.append(record);
 }
 
@@ -59,7 +56,7 @@ void finishWrite(const QString& temporary, Recovery& recovery)
             recovery.completed.append(target);
         return;
     }
-    if (QFile::remove(temporary))
+    if (LocalPath::remove(temporary))
         recovery.removed.append(temporary);
 }
 
@@ -76,12 +73,12 @@ bool moveByWriting(const QString& from, const QString& to, const QByteArray& byt
     if (!SafeFile::write(record, to.toUtf8(), error))
         return false;
     if (!SafeFile::write(to, bytes, error)) {
-        QFile::remove(record);
+        LocalPath::remove(record);
         return false;
     }
     // The note is now whole at `to`; a failure from here on leaves the record for the next start.
-    if (QFile::remove(from) || !QFileInfo::exists(from))
-        QFile::remove(record);
+    if (LocalPath::remove(from) || !LocalPath::exists(from))
+        LocalPath::remove(record);
     return true;
 }
 
@@ -90,10 +87,10 @@ Recovery recover(const NotebookStore& store)
     Recovery recovery;
     const QStringList books = store.books();
     const auto filesOf = [&store](const QString& book) {
-        const QDir directory(store.bookDirectory(book));
+        const QString directory = store.bookDirectory(book) + QLatin1Char('/');
         QStringList paths;
-        for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
-            paths.append(directory.filePath(name));
+        for (const QString& name : LocalPath::entries(directory, LocalPath::Entries::Files))
+            paths.append(directory + name);
         return paths;
     };
     // Writes first, in every book: the target of a move in one book may still be a temporary

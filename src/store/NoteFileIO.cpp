@@ -2,14 +2,26 @@
 
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
+#include "store/LocalPath.h"
 #include "store/NoteFile.h"
 #include "store/NotebookStore.h"
 #include "store/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace NoteFileIO {
 
@@ -38,25 +50,59 @@ ReadOutcome readNoteFile(const QString& path, QByteArray* bytes, QString* error)
             *error = why;
         return outcome;
     };
+    const QString tooLarge = QStringLiteral("the file is larger than %1 MB").arg(MaxNoteFileBytes >> 20);
+#ifdef Q_OS_UNIX
+    const QByteArray name = LocalPath::encode(path);
+    // O_NONBLOCK: should the file become a pipe between the check and the open, nothing waits.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return errno == ENOENT ? refuse(ReadOutcome::Missing, QStringLiteral("the file does not exist"))
+                               : refuse(ReadOutcome::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto done = qScopeGuard([descriptor] { ::close(descriptor); });
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return refuse(ReadOutcome::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        return refuse(ReadOutcome::NotAFile, QStringLiteral("not a regular file"));
+    if (info.st_size > MaxNoteFileBytes)
+        return refuse(ReadOutcome::TooLarge, tooLarge);
+    // The file may grow while it is read: never more than the limit and a byte.
+    bytes->resize(qsizetype(info.st_size) + 1);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes->size()) {
+            if (filled > MaxNoteFileBytes)
+                break;
+            bytes->resize(std::min<qsizetype>(filled * 2 + 4096, MaxNoteFileBytes + 1));
+        }
+        const ssize_t got = ::read(descriptor, bytes->data() + filled, size_t(bytes->size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return refuse(ReadOutcome::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes->resize(filled);
+#else
     const QFileInfo info(path);
     if (!info.exists())
         return refuse(ReadOutcome::Missing, QStringLiteral("the file does not exist"));
     if (!info.isFile())
         return refuse(ReadOutcome::NotAFile, QStringLiteral("not a regular file"));
     if (info.size() > MaxNoteFileBytes)
-        return refuse(ReadOutcome::TooLarge,
-                      QStringLiteral("the file is larger than %1 MB").arg(MaxNoteFileBytes >> 20));
+        return refuse(ReadOutcome::TooLarge, tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(ReadOutcome::Unreadable, file.errorString());
-    // The file may have grown since it was measured: never read more than the limit and a byte.
     *bytes = file.read(MaxNoteFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(ReadOutcome::Unreadable, file.errorString());
+#endif
     if (bytes->size() > MaxNoteFileBytes) {
         bytes->clear();
-        return refuse(ReadOutcome::TooLarge,
-                      QStringLiteral("the file is larger than %1 MB").arg(MaxNoteFileBytes >> 20));
+        return refuse(ReadOutcome::TooLarge, tooLarge);
     }
     return ReadOutcome::Read;
 }

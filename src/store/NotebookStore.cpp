@@ -1,5 +1,6 @@
 #include "store/NotebookStore.h"
 
+#include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 
 #include <QDir>
@@ -30,17 +31,16 @@ bool NotebookStore::ensureRoot() const
 
 QStringList NotebookStore::books() const
 {
-    return QDir(rootPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return LocalPath::entries(rootPath(), LocalPath::Entries::Directories);
 }
 
 QStringList NotebookStore::noteFiles(const QString& book, const QString& extension) const
 {
     QStringList paths;
-    const QDir directory(bookDirectory(book));
-    const QStringList names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString& name : names) {
+    const QString directory = bookDirectory(book) + QLatin1Char('/');
+    for (const QString& name : LocalPath::entries(directory, LocalPath::Entries::Files)) {
         if (hasExtension(name, extension))
-            paths.append(directory.filePath(name));
+            paths.append(directory + name);
     }
     return paths;
 }
@@ -67,9 +67,9 @@ NotebookStore::BookResult NotebookStore::createBook(const QString& name) const
     if (!isValidBookName(name))
         return BookResult::InvalidName;
     const QString directory = bookDirectory(name);
-    if (QFileInfo::exists(directory))
+    if (LocalPath::exists(directory))
         return BookResult::AlreadyExists;
-    return QDir().mkpath(directory) ? BookResult::Done : BookResult::Failed;
+    return ensureRoot() && LocalPath::makeDirectory(directory) ? BookResult::Done : BookResult::Failed;
 }
 
 NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, const QString& newName) const
@@ -77,22 +77,22 @@ NotebookStore::BookResult NotebookStore::renameBook(const QString& oldName, cons
     if (!isValidBookName(newName))
         return BookResult::InvalidName;
     const QString oldDirectory = bookDirectory(oldName);
-    if (oldName == newName || !QFileInfo(oldDirectory).isDir())
+    if (oldName == newName || !LocalPath::isDirectory(oldDirectory))
         return BookResult::Done;
     // A change of letter case alone is a real rename on this file system; it goes through a
     // temporary name so that it also works where names compare without case.
     if (oldName.compare(newName, Qt::CaseInsensitive) == 0) {
         const QString interim = bookDirectory(oldName + QStringLiteral(".renaming"));
-        if (!QDir().rename(oldDirectory, interim))
+        if (!LocalPath::rename(oldDirectory, interim))
             return BookResult::Failed;
-        if (QDir().rename(interim, bookDirectory(newName)))
+        if (LocalPath::rename(interim, bookDirectory(newName)))
             return BookResult::Done;
-        QDir().rename(interim, oldDirectory);
+        LocalPath::rename(interim, oldDirectory);
         return BookResult::Failed;
     }
-    if (QFileInfo::exists(bookDirectory(newName)))
+    if (LocalPath::exists(bookDirectory(newName)))
         return BookResult::AlreadyExists;
-    return QDir().rename(oldDirectory, bookDirectory(newName)) ? BookResult::Done : BookResult::Failed;
+    return LocalPath::rename(oldDirectory, bookDirectory(newName)) ? BookResult::Done : BookResult::Failed;
 }
 
 bool NotebookStore::holds(const QString& path) const
@@ -114,7 +114,7 @@ bool NotebookStore::isOpenNoteName(const QString& path, const QString& book) con
 
 bool NotebookStore::removeBook(const QString& name) const
 {
-    return QDir(rootPath()).rmdir(name);
+    return LocalPath::removeDirectory(bookDirectory(name));
 }
 
 namespace {
@@ -148,7 +148,7 @@ QString NotebookStore::newNoteFileName(const QString& book, const QString& title
     const QString stem = bookDirectory(book) + QLatin1Char('/') + titleForFileName(title) + QStringLiteral("__") +
                          QString::number(windowNumber) + when.toString(QStringLiteral("_MMddyy_HHmmss"));
     QString candidate = stem + QStringLiteral(".PN2");
-    for (int extra = 2; QFileInfo::exists(candidate) && candidate != currentFile; ++extra)
+    for (int extra = 2; LocalPath::exists(candidate) && candidate != currentFile; ++extra)
         candidate = stem + QLatin1Char('_') + QString::number(extra) + QStringLiteral(".PN2");
     return candidate;
 }

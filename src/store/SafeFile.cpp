@@ -1,5 +1,7 @@
 #include "store/SafeFile.h"
 
+#include "store/LocalPath.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -43,7 +45,7 @@ QString systemError(const char* step, int error)
 class SafeWrite {
 public:
     explicit SafeWrite(const QString& target)
-        : m_target(QFile::encodeName(target))
+        : m_target(LocalPath::encode(target))
     {}
     SafeWrite(const SafeWrite&) = delete;
     SafeWrite& operator=(const SafeWrite&) = delete;
@@ -68,7 +70,7 @@ private:
         // A file replaced keeps its permissions; a new one gets what the umask allows.
         const mode_t mode = ::stat(m_target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0666;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = QFile::encodeName(temporaryName(QFile::decodeName(m_target)));
+            const QByteArray name = LocalPath::encode(temporaryName(LocalPath::decode(m_target)));
             m_descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (m_descriptor >= 0) {
                 m_temporary = name;
@@ -126,7 +128,7 @@ private:
     // already, so a failure here is reported for the caller to try again, nothing is undone.
     bool flushDirectory(QString* error)
     {
-        const QByteArray directory = QFile::encodeName(QFileInfo(QFile::decodeName(m_target)).absolutePath());
+        const QByteArray directory = LocalPath::encode(QFileInfo(LocalPath::decode(m_target)).absolutePath());
         const int descriptor = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0)
             return fail("cannot open the folder to flush it", errno, error);
@@ -177,8 +179,8 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
 
 bool moveAtomically(const QString& from, const QString& to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = LocalPath::encode(from);
+    const QByteArray target = LocalPath::encode(to);
 #ifdef RENAME_NOREPLACE
     // The kernel refuses in the same step when `to` exists, so nothing that appears there in
     // between is ever replaced. Some file systems do not offer it; they get the check below.
@@ -187,7 +189,7 @@ bool moveAtomically(const QString& from, const QString& to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
 #endif
-    if (QFileInfo::exists(to))
+    if (LocalPath::exists(to))
         return false;
     return std::rename(source.constData(), target.constData()) == 0;
 }
@@ -195,7 +197,7 @@ bool moveAtomically(const QString& from, const QString& to)
 bool replace(const QString& from, const QString& to)
 {
 #ifdef Q_OS_UNIX
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return std::rename(LocalPath::encode(from).constData(), LocalPath::encode(to).constData()) == 0;
 #else
     return QFile::rename(from, to) || (QFile::remove(to) && QFile::rename(from, to));
 #endif

@@ -5,6 +5,7 @@
 #include "support/NoteListFixture.h"
 #include "support/ScopedMount.h"
 
+#include "store/LocalPath.h"
 #include "store/NoteFileIO.h"
 #include "support/TestFiles.h"
 
@@ -20,11 +21,25 @@
 #include <QTimer>
 
 #include <QTreeWidgetItem>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
 
 using TestFiles::readAll;
+
+QByteArray readRaw(const QByteArray& path)
+{
+    QByteArray bytes;
+    if (FILE* file = std::fopen(path.constData(), "rb")) {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.append(buffer, qsizetype(got));
+        std::fclose(file);
+    }
+    return bytes;
+}
 using TestFiles::writeFile;
 
 // Three saved notes in "Some notes", made by a first run of the program.
@@ -360,6 +375,61 @@ private slots:
         QCOMPARE(again.Notes().NoteCount(), 1);
         QCOMPARE(again.Notes().at(1)->MyTitle(), title);
         QCOMPARE(again.Notes().at(1)->RT1()->toPlainText(), QStringLiteral("second words"));
+    }
+
+    // Names on disk need not be valid UTF-8. Such books and notes show (with a stand-in for the
+    // bytes that are not text), save back under the same book, and nothing else is touched.
+    void namesThatAreNotTextStillShowAndSave()
+    {
+        NoteListFixture fixture;
+        const QByteArray root = QFile::encodeName(fixture.booksPath());
+        const QByteArray book = root + "/Caf\xE9";
+        QVERIFY(QDir().mkpath(fixture.bookPath(QStringLiteral("Work"))));
+        QCOMPARE(::mkdir(book.constData(), 0700), 0);
+        const auto writeRaw = [](const QByteArray& path, const QString& title, const QString& text) {
+            NoteRecord record;
+            record.MyTitle = title;
+            QTextDocument body;
+            body.setPlainText(text);
+            const QByteArray bytes = NoteFileIO::compose(QString(), record, body);
+            FILE* file = std::fopen(path.constData(), "wb");
+            QVERIFY(file);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
+            std::fclose(file);
+        };
+        const QByteArray inOddBook = book + "/R\xE9sum\xE9__1_010126_000000.PN2";
+        const QByteArray oddName = root + "/Work/odd\xFF.PN2";
+        writeRaw(inOddBook, QStringLiteral("R\u00E9sum\u00E9"), QStringLiteral("first"));
+        writeRaw(oddName, QStringLiteral("Odd"), QStringLiteral("untouched"));
+        const QByteArray untouched = readRaw(oddName);
+
+        TNL& noteList = fixture.start();
+        QCOMPARE(noteList.Notes().NoteCount(), 2);
+        QStringList books;
+        for (int i = 0; i < noteList.tree().bookCount(); ++i)
+            books.append(noteList.tree().root()->child(i)->text(0));
+        books.sort();
+        QCOMPARE(books, (QStringList{QStringLiteral("Caf\uFFFD"), QStringLiteral("Work")}));
+        Anote* resume = noteList.Notes().at(1)->MyTitle() == QStringLiteral("Odd") ? noteList.Notes().at(2)
+                                                                                   : noteList.Notes().at(1);
+        QCOMPARE(resume->RT1()->toPlainText(), QStringLiteral("first"));
+        resume->RT1()->setPlainText(QStringLiteral("second"));
+        noteList.autosave();
+        QVERIFY(!resume->Dirty());
+        QVERIFY(fixture.quit());
+
+        QCOMPARE(readRaw(oddName), untouched);
+        TNL& again = fixture.start();
+        QCOMPARE(again.Notes().NoteCount(), 2);
+        QStringList texts{again.Notes().at(1)->RT1()->toPlainText(), again.Notes().at(2)->RT1()->toPlainText()};
+        texts.sort();
+        QCOMPARE(texts, (QStringList{QStringLiteral("second"), QStringLiteral("untouched")}));
+        QVERIFY(fixture.quit());
+        // The book with the odd name is still the one directory, now holding the saved note.
+        QCOMPARE(LocalPath::entries(fixture.booksPath(), LocalPath::Entries::Directories).size(), 2);
+        const QStringList inBook = LocalPath::entries(LocalPath::decode(book), LocalPath::Entries::Files);
+        QCOMPARE(inBook.size(), 1);
+        QVERIFY(readRaw(book + '/' + LocalPath::encode(inBook.first())).contains("second"));
     }
 
     void bookNamesWithPunctuationKeepTheirNotes()

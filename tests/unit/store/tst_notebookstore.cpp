@@ -1,4 +1,5 @@
 #include "store/CustomColors.h"
+#include "store/LocalPath.h"
 #include "store/NoteFileIO.h"
 #include "store/NotebookStore.h"
 
@@ -107,6 +108,30 @@ private slots:
         QVERIFY(second != name);
         QCOMPARE(m_store->newNoteFileName(QStringLiteral("Work"), QStringLiteral("Call the bank"), 1234, when, name),
                  name);
+    }
+
+    // Every byte string names one path and comes back from it unchanged; only bytes that are not
+    // UTF-8 text are escaped, and they show as U+FFFD.
+    void pathsKeepEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("plain") << QByteArray("Work/a__1.PN2") << QStringLiteral("Work/a__1.PN2");
+        QTest::addRow("UTF-8") << QByteArray("Caf\xC3\xA9 \xF0\x9F\x98\x80") << QStringLiteral("Caf\u00E9 \U0001F600");
+        QTest::addRow("Latin-1") << QByteArray("Caf\xE9") << QStringLiteral("Caf\uFFFD");
+        QTest::addRow("overlong slash") << QByteArray("a\xC0\xAF"
+                                                      "b")
+                                        << QStringLiteral("a\uFFFD\uFFFDb");
+        QTest::addRow("encoded surrogate") << QByteArray("\xED\xB2\x80") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+        QTest::addRow("cut at the end") << QByteArray("ab\xE2\x82") << QStringLiteral("ab\uFFFD\uFFFD");
+    }
+    void pathsKeepEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString path = LocalPath::decode(bytes);
+        QCOMPARE(LocalPath::encode(path), bytes);
+        QCOMPARE(LocalPath::forDisplay(path), shown);
     }
 
     // Saves move and remove only files of the store, never one a note was imported from.
