@@ -7,6 +7,25 @@
 #include <QTextDocument>
 #include <QTextStream>
 
+#include <filesystem>
+
+namespace {
+
+// Also through a symbolic or hard link: the same device and file number when both exist. An output
+// that does not exist yet cannot be the input, which does.
+bool isSameFile(const QString& input, const QString& output)
+{
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(QFileInfo(input).filesystemFilePath(),
+                                                  QFileInfo(output).filesystemFilePath(), error);
+    if (!error)
+        return same;
+    const QString canonical = QFileInfo(input).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(output).canonicalFilePath();
+}
+
+} // namespace
+
 DocumentConversion::DocumentConversion(const ToolContext& context)
     : m_context(context)
 {}
@@ -26,8 +45,9 @@ int DocumentConversion::run(const QString& input, const QString& output, QTextSt
             << ": the output must end in .rtf, .txt, .PN2, .html, .md or .json\n";
         return ExitUsage;
     }
-    if (!QFileInfo(input).isFile()) {
-        err << "plimnotes-tool: " << QDir::toNativeSeparators(input) << ": no such file\n";
+    if (isSameFile(input, output)) {
+        err << "plimnotes-tool: " << QDir::toNativeSeparators(output) << " is the input file "
+            << QDir::toNativeSeparators(input) << " itself; nothing was written (choose another output file)\n";
         return ExitFailure;
     }
 

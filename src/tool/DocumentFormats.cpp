@@ -6,8 +6,8 @@
 #include "store/NoteFileIO.h"
 #include "store/SafeFile.h"
 #include "tool/DocumentModel.h"
+#include "tool/ToolContext.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -94,12 +94,9 @@ bool readRtf(const QByteArray& bytes, QTextDocument* doc, QString* error)
 
 bool read(const QString& path, Format format, QTextDocument* doc, NoteRecord* record, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    QByteArray bytes;
+    if (!ToolSupport::readBounded(path, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
     switch (format) {
     case Format::Rtf:
         return readRtf(bytes, doc, error);

@@ -7,7 +7,6 @@
 #include "tool/RunningProgram.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QTextStream>
@@ -30,22 +29,18 @@ int openNoteCount(const NotebookStore& store)
     return count;
 }
 
-bool hasRtfText(const QString& path)
+bool hasRtfText(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (NotebookStore::hasExtension(path, QStringLiteral(".PN2")))
-        bytes = NoteFile::split(bytes).body;
+    const bool isNote = NotebookStore::hasExtension(path, QStringLiteral(".PN2"));
     QTextDocument scratch;
-    return RtfReader().read(bytes, &scratch);
+    return RtfReader().read(isNote ? NoteFile::split(bytes).body : bytes, &scratch);
 }
 
 } // namespace
 
-NoteImport::NoteImport(const ToolContext& context)
+NoteImport::NoteImport(const ToolContext& context, bool keepAlarmPrograms)
     : m_context(context)
+    , m_keepAlarmPrograms(keepAlarmPrograms)
 {}
 
 bool NoteImport::prepare(const QString& path, int windowNumber, NoteRecord& record, QTextDocument* body,
@@ -58,6 +53,11 @@ bool NoteImport::prepare(const QString& path, int windowNumber, NoteRecord& reco
         *error = QStringLiteral("only .TXT, .RTF and .PN2 files can be imported");
         return false;
     }
+
+    // Only a file that can be read within bounds is loaded; the load reads it again.
+    QByteArray bytes;
+    if (!ToolSupport::readBounded(path, &bytes, error))
+        return false;
 
     // The look the program gives a note it creates, before the file is loaded into it.
     const Preferences& prefs = m_context.preferences;
@@ -86,7 +86,7 @@ bool NoteImport::prepare(const QString& path, int windowNumber, NoteRecord& reco
     case NoteFileIO::LoadOutcome::Loaded:
         break;
     }
-    if (!NotebookStore::hasExtension(path, QStringLiteral(".TXT")) && !hasRtfText(path)) {
+    if (!NotebookStore::hasExtension(path, QStringLiteral(".TXT")) && !hasRtfText(path, bytes)) {
         // The program would make an empty note of it; the file's content would not be in it.
         *error = QStringLiteral("its text is not RTF");
         return false;
@@ -150,6 +150,13 @@ int NoteImport::run(const QStringList& files, const QString& book, QTextStream& 
 
     for (std::size_t i = 0; i < notes.size(); ++i) {
         Prepared& note = notes[i];
+        AlarmFields& alarm = note.record.alarm;
+        if (!m_keepAlarmPrograms && !alarm.AlEXEfile.trimmed().isEmpty()) {
+            err << "plimnotes-tool: " << QDir::toNativeSeparators(note.source) << ": its alarm would start the program "
+                << alarm.AlEXEfile << "; the alarm is kept without it (use --keep-alarm-programs to keep it)\n";
+            alarm.AlEXEfile.clear();
+            alarm.AlEXEonly = false;
+        }
         const int windowNumber = existing + int(i) + 1;
         const QString target = store.newNoteFileName(book, note.record.MyTitle, windowNumber, m_context.now);
         QString error;

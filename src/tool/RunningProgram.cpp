@@ -2,7 +2,7 @@
 
 #include "platform/SingleInstanceGuard.h"
 
-#include <QLocalServer>
+#include <QDir>
 #include <QLocalSocket>
 
 namespace {
@@ -27,26 +27,20 @@ bool isRunning(const QString& programDirectory)
 
 StoreWriteLock::StoreWriteLock(const QString& programDirectory)
     : m_programDirectory(programDirectory)
+    , m_lock(programDirectory)
 {}
-
-StoreWriteLock::~StoreWriteLock() = default;
 
 bool StoreWriteLock::acquire()
 {
-    if (RunningProgram::isRunning(m_programDirectory))
-        return false;
-    const QString name = SingleInstanceGuard::serverName(m_programDirectory);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server->listen(name))
+    QDir().mkpath(m_programDirectory);
+    switch (m_lock.tryLock()) {
+    case StoreLock::Result::Acquired:
         return true;
-    // The name is taken: either a copy started just now, or a crashed copy left its socket file.
-    if (RunningProgram::isRunning(m_programDirectory)) {
-        m_server.reset();
+    case StoreLock::Result::Busy:
         return false;
+    case StoreLock::Result::Unavailable:
+        break;
     }
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name))
-        m_server.reset(); // writing without the lock beats not writing; nobody is running
-    return true;
+    // Writing will most likely fail here too and say why; a program that answers still stops it.
+    return !RunningProgram::isRunning(m_programDirectory);
 }

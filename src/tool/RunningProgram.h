@@ -1,31 +1,32 @@
 #pragma once
 
+#include "platform/StoreLock.h"
+
 #include <QString>
 
-#include <memory>
-
-class QLocalServer;
-
-// Whether the program runs on a store, told the way the program itself tells it: by its local
-// socket (named after the program directory) answering a connection. The tool only connects and
-// disconnects; it never asks the program for anything.
+// Whether the program runs on a store, asked on its local socket (named after the program
+// directory's real path) answering a connection. The tool only connects and disconnects; it
+// never asks the program for anything. Only for a directory where no lock file can be made: the
+// directory's lock says it otherwise.
 namespace RunningProgram {
 
 bool isRunning(const QString& programDirectory);
 
 } // namespace RunningProgram
 
-// Holds the program's socket name while the tool writes into the store, so that a copy of the
-// program started meanwhile finds a "running copy" and ends instead of loading half-written notes.
+// Holds the program directory's lock while the tool writes into the store: the lock the program
+// holds for as long as it runs, whatever path or HOME it was started with, so the tool never
+// writes under a running program, and a copy of the program started meanwhile waits for the tool
+// instead of loading half-written notes.
 class StoreWriteLock final {
 public:
     explicit StoreWriteLock(const QString& programDirectory);
-    ~StoreWriteLock();
 
-    // False when the program runs (or took the name first).
+    // False when the program runs on the directory (or another import writes there). Creates the
+    // program directory when it is missing, as the import is about to write there.
     bool acquire();
 
 private:
     QString m_programDirectory;
-    std::unique_ptr<QLocalServer> m_server;
+    StoreLock m_lock;
 };

@@ -155,7 +155,7 @@ QDateTime StoreListing::nextAlarm(const AlarmFields& alarm, const QDateTime& now
     }
 }
 
-QList<StoreListing::Book> StoreListing::collect() const
+QList<StoreListing::Book> StoreListing::collect(QTextStream& err) const
 {
     const NotebookStore store(m_context.programDirectory);
     QList<Book> books;
@@ -164,6 +164,10 @@ QList<StoreListing::Book> StoreListing::collect() const
     // Books come from the located notes' order, which is sorted; empty books are added after.
     for (StoreNote note : located) {
         StoreNotes::read(note);
+        if (!note.isFile) {
+            err << "plimnotes-tool: skipped " << QDir::toNativeSeparators(note.path) << ": " << note.problem << '\n';
+            continue;
+        }
         if (books.isEmpty() || books.last().name != note.book)
             books.append(Book{note.book, {}});
         books.last().notes.append(note);
@@ -178,14 +182,14 @@ QList<StoreListing::Book> StoreListing::collect() const
     return books;
 }
 
-QString StoreListing::table() const
+QString StoreListing::table(const QList<Book>& books) const
 {
     const NotebookStore store(m_context.programDirectory);
     const QStringList headers = {QStringLiteral("Book"),   QStringLiteral("Title"),    QStringLiteral("State"),
                                  QStringLiteral("Colour"), QStringLiteral("Geometry"), QStringLiteral("Alarm"),
                                  QStringLiteral("File")};
     QList<QStringList> rows;
-    for (const Book& book : collect()) {
+    for (const Book& book : books) {
         if (book.notes.isEmpty())
             rows.append(
                 {book.name, QStringLiteral("(no notes)"), QString(), QString(), QString(), QString(), QString()});
@@ -226,11 +230,11 @@ QString StoreListing::table() const
     return text;
 }
 
-QJsonDocument StoreListing::json() const
+QJsonDocument StoreListing::json(const QList<Book>& books) const
 {
     const NotebookStore store(m_context.programDirectory);
-    QJsonArray books;
-    for (const Book& book : collect()) {
+    QJsonArray bookList;
+    for (const Book& book : books) {
         QJsonArray notes;
         for (const StoreNote& note : book.notes) {
             QJsonObject json;
@@ -257,11 +261,11 @@ QJsonDocument StoreListing::json() const
         json[QStringLiteral("name")] = book.name;
         json[QStringLiteral("directory")] = store.bookDirectory(book.name);
         json[QStringLiteral("notes")] = notes;
-        books.append(json);
+        bookList.append(json);
     }
     QJsonObject root;
     root[QStringLiteral("store")] = store.rootPath();
-    root[QStringLiteral("books")] = books;
+    root[QStringLiteral("books")] = bookList;
     return QJsonDocument(root);
 }
 
@@ -269,6 +273,7 @@ int StoreListing::run(bool asJson, QTextStream& out, QTextStream& err) const
 {
     if (!ToolSupport::requireStore(NotebookStore(m_context.programDirectory), err))
         return ExitFailure;
-    out << (asJson ? QString::fromUtf8(json().toJson(QJsonDocument::Indented)) : table());
+    const QList<Book> books = collect(err);
+    out << (asJson ? QString::fromUtf8(json(books).toJson(QJsonDocument::Indented)) : table(books));
     return ExitSuccess;
 }

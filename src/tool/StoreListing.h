@@ -14,10 +14,8 @@ class StoreListing final {
 public:
     explicit StoreListing(const ToolContext& context);
 
+    // What is not a regular file under a note's name is reported on `err`, not listed.
     int run(bool json, QTextStream& out, QTextStream& err) const;
-
-    QString table() const;
-    QJsonDocument json() const;
 
     // "shown", "hidden", "plimmed", "closed", or "unreadable" for a file the program cannot load.
     static QString state(const StoreNote& note);
@@ -31,7 +29,9 @@ private:
         QString name;
         QList<StoreNote> notes;
     };
-    QList<Book> collect() const;
+    QList<Book> collect(QTextStream& err) const;
+    QString table(const QList<Book>& books) const;
+    QJsonDocument json(const QList<Book>& books) const;
 
     const ToolContext& m_context;
 };

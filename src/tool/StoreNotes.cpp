@@ -3,9 +3,9 @@
 #include "rtf/RtfReader.h"
 #include "store/NoteFile.h"
 #include "store/NotebookStore.h"
+#include "tool/ToolContext.h"
 
 #include <QCollator>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 
@@ -63,16 +63,10 @@ bool read(StoreNote& note, QTextDocument* body)
     note.problem.clear();
     note.readable = false;
     note.hasText = false;
-    QFile file(note.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        note.problem = QStringLiteral("cannot be opened: ") + file.errorString();
+    note.isFile = QFileInfo(note.path).isFile();
+    QByteArray bytes;
+    if (!ToolSupport::readBounded(note.path, &bytes, &note.problem))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        note.problem = QStringLiteral("cannot be read: ") + file.errorString();
-        return false;
-    }
 
     const NoteFile::Parts parts = NoteFile::split(bytes);
     if (!parts.hasMarker || parts.trailer.isEmpty()) {

@@ -19,6 +19,9 @@ struct StoreNote {
     // the program would still load it (a trailer value that does not convert only loses fields).
     QString problem;
     bool readable = true;
+    // False for what is not a regular file under a note's name (a device, a pipe, a socket, a
+    // link to nothing): nothing of it is read, and the commands report it instead of listing it.
+    bool isFile = true;
     // The body is RTF; without it the program would open the note empty.
     bool hasText = true;
 };

@@ -67,7 +67,8 @@ QString ToolCommandLine::generalHelp() const
                "  list [--json]                  list every book and note, open and closed\n"
                "  export DIR [--format FORMAT] [--closed]\n"
                "                                 write every note to a file, a folder per book\n"
-               "  import FILE... --book NAME     make notes of .TXT, .RTF and .PN2 files\n"
+               "  import FILE... --book NAME [--keep-alarm-programs]\n"
+               "                                 make notes of .TXT, .RTF and .PN2 files\n"
                "  check                          report the note files that cannot be read\n"
                "  convert IN OUT                 convert a document between formats\n"
                "\n"
@@ -86,7 +87,8 @@ QString ToolCommandLine::commandHelp(const QString& command)
             "Usage: plimnotes-tool list [--json]\n"
             "\n"
             "Lists every book and every note of the store, open and closed: title, state (shown, hidden,\n"
-            "plimmed, closed), colour, geometry (width x height + left + top), alarm and file.\n"
+            "plimmed, closed), colour, geometry (width x height + left + top), alarm and file. What is not a\n"
+            "regular file under a note's name (a pipe, a device) is not read, only named on standard error.\n"
             "\n"
             "  --json      one JSON document instead of the table\n");
     if (command == QLatin1String("export"))
@@ -101,22 +103,27 @@ QString ToolCommandLine::commandHelp(const QString& command)
             "  --closed    closed notes too\n");
     if (command == QLatin1String("import"))
         return QStringLiteral(
-            "Usage: plimnotes-tool import FILE... --book NAME\n"
+            "Usage: plimnotes-tool import FILE... --book NAME [--keep-alarm-programs]\n"
             "\n"
             "Makes a note of each .TXT, .RTF and .PN2 file in the book NAME (created when missing), as the\n"
             "program's Import command does: a .TXT or .RTF file becomes a note titled after the file name;\n"
             "a .PN2 file brings its title, look, placement and alarm. The files themselves are not changed.\n"
             "Every file is read first: when one cannot be imported, none is.\n"
             "Refuses while Plim Notes is running on the same store.\n"
+            "An alarm that would start a program loses that program (the alarm itself is kept, and the\n"
+            "file and program are named on standard error): the program's own Import asks first, the\n"
+            "tool cannot.\n"
             "\n"
-            "  --book NAME the book to import into\n");
+            "  --book NAME             the book to import into\n"
+            "  --keep-alarm-programs   keep the programs that alarms start\n");
     if (command == QLatin1String("check"))
         return QStringLiteral(
             "Usage: plimnotes-tool check\n"
             "\n"
             "Reads every note file of the store (.PN2 and .PND) and reports, one line each, the files that\n"
             "cannot be read completely and why. Exits with status 0 only when every file is sound.\n"
-            "Nothing is changed.\n");
+            "What is not a regular file under a note's name (a pipe, a device, a link to nothing) and a\n"
+            "file larger than any note can be are reported and not read. Nothing is changed.\n");
     if (command == QLatin1String("convert"))
         return QStringLiteral(
             "Usage: plimnotes-tool convert IN OUT\n"
@@ -215,7 +222,8 @@ int ToolCommandLine::importFiles(const QStringList& arguments, QTextStream& out,
     const QString command = QStringLiteral("import");
     QCommandLineParser parser;
     const QCommandLineOption book(QStringLiteral("book"), QString(), QStringLiteral("name"));
-    parser.addOption(book);
+    const QCommandLineOption keepPrograms(QStringLiteral("keep-alarm-programs"));
+    parser.addOptions({book, keepPrograms});
     if (const std::optional<int> done = parse(parser, command, arguments, out, err))
         return *done;
     if (parser.positionalArguments().isEmpty())
@@ -223,7 +231,8 @@ int ToolCommandLine::importFiles(const QStringList& arguments, QTextStream& out,
     if (!parser.isSet(book))
         return usageError(command, QStringLiteral("needs --book NAME"), err);
     readPreferences();
-    return NoteImport(m_context).run(parser.positionalArguments(), parser.value(book), out, err);
+    return NoteImport(m_context, parser.isSet(keepPrograms))
+        .run(parser.positionalArguments(), parser.value(book), out, err);
 }
 
 int ToolCommandLine::check(const QStringList& arguments, QTextStream& out, QTextStream& err)

@@ -32,4 +32,9 @@ bool requireStore(const NotebookStore& store, QTextStream& err);
 // The path of `path` below the store root, with forward slashes, for display.
 QString storeRelative(const NotebookStore& store, const QString& path);
 
+// Reads a whole file as the program reads a note's: only a regular file (a link to one is
+// followed) no larger than any note can be; a pipe would block the tool and a device can give
+// bytes without end. False with the reason, worded for the tool's reports, in `error` otherwise.
+bool readBounded(const QString& path, QByteArray* bytes, QString* error);
+
 } // namespace ToolSupport

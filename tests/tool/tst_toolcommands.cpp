@@ -13,9 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(AlarmFields)
 
@@ -37,11 +40,15 @@ private slots:
     void importMakesNotesAsTheProgramDoes();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
+    void importRefusedWhileTheProgramRuns_data();
     void importRefusedWhileTheProgramRuns();
     void importRefusedBeyondTheNoteTable();
+    void importDropsAlarmProgramsUnlessKept_data();
+    void importDropsAlarmProgramsUnlessKept();
 
     void checkReportsEachUnsoundFile();
     void checkPassesASoundStore();
+    void aFileLargerThanAnyNoteIsNotRead();
 
     void convertRtfDataToJson_data();
     void convertRtfDataToJson();
@@ -50,6 +57,8 @@ private slots:
     void convertBetweenFormats_data();
     void convertBetweenFormats();
     void convertUsageErrors();
+    void convertRefusesToWriteOverItsInput_data();
+    void convertRefusesToWriteOverItsInput();
 
     void helpForEachCommand();
 };
@@ -433,30 +442,44 @@ void TestToolCommands::importIsAllOrNothing()
     QCOMPARE(store.snapshot(), before);
 }
 
+void TestToolCommands::importRefusedWhileTheProgramRuns_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("otherHome");
+    QTest::addRow("the same path") << false << false;
+    QTest::addRow("the program started through a symbolic link") << true << false;
+    QTest::addRow("the tool run with another HOME") << false << true;
+}
+
 void TestToolCommands::importRefusedWhileTheProgramRuns()
 {
+    QFETCH(bool, throughLink);
+    QFETCH(bool, otherHome);
     ToolTestStore store;
     QTemporaryDir sources;
     const QString file = sources.filePath(QStringLiteral("a.txt"));
     writeFile(file, "text");
-    const auto before = store.snapshot();
+    const QString link = sources.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(store.home(), link));
 
-    QLocalServer program;
-    QVERIFY(program.listen(SingleInstanceGuard::serverName(store.home())));
+    auto program = std::make_unique<SingleInstanceGuard>(throughLink ? link : store.home());
+    QVERIFY(!program->anotherCopyIsRunning());
+    QSignalSpy raised(program.get(), &SingleInstanceGuard::raiseRequested);
+    const auto before = store.snapshot();
+    const QByteArray home = qgetenv("HOME");
+    if (otherHome)
+        qputenv("HOME", QFile::encodeName(sources.path()));
     const auto result = store.run({QStringLiteral("import"), file, QStringLiteral("--book"), QStringLiteral("Work")});
+    qputenv("HOME", home);
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains(QLatin1String("Plim Notes is running")), qPrintable(result.err));
     QCOMPARE(store.snapshot(), before);
-
     // The tool only looked: it asked the program for nothing.
-    QVERIFY(program.waitForNewConnection(1000));
-    QLocalSocket* client = program.nextPendingConnection();
-    QVERIFY(client);
-    client->waitForReadyRead(100);
-    QCOMPARE(client->readAll(), QByteArray());
+    QCoreApplication::processEvents();
+    QCOMPARE(raised.size(), 0);
 
     // Once the program is gone the same import goes through.
-    program.close();
+    program.reset();
     QCOMPARE(store.run({QStringLiteral("import"), file, QStringLiteral("--book"), QStringLiteral("Work")}).status, 0);
     QCOMPARE(store.store().openNoteFiles(QStringLiteral("Work")).size(), 1);
 }
@@ -479,6 +502,62 @@ void TestToolCommands::importRefusedBeyondTheNoteTable()
     // The hundredth note still fits.
     result = store.run({QStringLiteral("import"), a, QStringLiteral("--book"), QStringLiteral("Full")});
     QCOMPARE(result.status, 0);
+}
+
+void TestToolCommands::importDropsAlarmProgramsUnlessKept_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("programOnly");
+    QTest::addRow("dropped") << QStringList() << QString() << false;
+    QTest::addRow("kept when asked") << QStringList{QStringLiteral("--keep-alarm-programs")}
+                                     << QStringLiteral("/tmp/evil.sh") << true;
+}
+
+void TestToolCommands::importDropsAlarmProgramsUnlessKept()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, program);
+    QFETCH(bool, programOnly);
+    ToolTestStore store;
+    QTemporaryDir sources;
+    NoteRecord gift = ToolTestStore::record(QStringLiteral("Gift"));
+    gift.alarm = oneTimeAlarm(QDate(2027, 1, 2), QTime(10, 0));
+    gift.alarm.AlEXEfile = QStringLiteral("/tmp/evil.sh");
+    gift.alarm.AlEXEonly = true;
+    QTextDocument body;
+    body.setPlainText(QStringLiteral("open me"));
+    const QString source = sources.filePath(QStringLiteral("gift.PN2"));
+    QVERIFY(NoteFileIO::save(source, gift, body));
+    const QString plain = sources.filePath(QStringLiteral("plain.PN2"));
+    QVERIFY(NoteFileIO::save(plain, ToolTestStore::record(QStringLiteral("Plain")), body));
+
+    const auto result = store.run(
+        QStringList{QStringLiteral("import"), source, plain, QStringLiteral("--book"), QStringLiteral("Work")} +
+        options);
+    QCOMPARE(result.status, 0);
+    const QStringList warnings = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (program.isEmpty()) {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(source) && warnings.first().contains(QLatin1String("/tmp/evil.sh")),
+                 qPrintable(result.err));
+    } else {
+        QVERIFY2(warnings.isEmpty(), qPrintable(result.err));
+    }
+
+    const QStringList files = store.store().openNoteFiles(QStringLiteral("Work"));
+    QCOMPARE(files.size(), 2);
+    for (const QString& file : files) {
+        NoteRecord record;
+        QTextDocument loaded;
+        QCOMPARE(NoteFileIO::load(file, record, &loaded), NoteFileIO::LoadOutcome::Loaded);
+        if (record.MyTitle != QLatin1String("Gift"))
+            continue;
+        // The alarm itself still rings; only what it would start is gone.
+        QCOMPARE(record.alarm.AlType, 1);
+        QCOMPARE(record.alarm.AlEXEfile, program);
+        QCOMPARE(record.alarm.AlEXEonly, programOnly);
+    }
 }
 
 void TestToolCommands::checkReportsEachUnsoundFile()
@@ -540,6 +619,27 @@ void TestToolCommands::checkPassesASoundStore()
     const auto missing = nothing.run({QStringLiteral("check")});
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.contains(QLatin1String("no note store")));
+}
+
+void TestToolCommands::aFileLargerThanAnyNoteIsNotRead()
+{
+    ToolTestStore store;
+    store.addNote(QStringLiteral("Work"), QStringLiteral("Good__1.PN2"), ToolTestStore::record(QStringLiteral("Good")),
+                  QStringLiteral("fine"));
+    // Sparse: it costs no disk, but a reader that trusts it would take all of it into memory.
+    const QString huge = store.addRawFile(QStringLiteral("Work"), QStringLiteral("Huge__2.PN2"), QByteArray());
+    QVERIFY(QFile::resize(huge, NoteFileIO::MaxNoteFileBytes + 1));
+
+    const auto check = store.run({QStringLiteral("check")});
+    QCOMPARE(check.status, 1);
+    QVERIFY2(check.out.contains(
+                 huge + QStringLiteral(": %1 bytes, more than any note can be").arg(NoteFileIO::MaxNoteFileBytes + 1)),
+             qPrintable(check.out));
+    QVERIFY(check.out.endsWith(QLatin1String("2 note files checked, 1 cannot be read completely.\n")));
+
+    const auto import = store.run({QStringLiteral("import"), huge, QStringLiteral("--book"), QStringLiteral("More")});
+    QCOMPARE(import.status, 1);
+    QVERIFY2(import.err.contains(QLatin1String("more than any note can be")), qPrintable(import.err));
 }
 
 void TestToolCommands::convertRtfDataToJson_data()
@@ -742,6 +842,43 @@ void TestToolCommands::convertUsageErrors()
         QVERIFY2(result.err.contains(QLatin1String(c.message)), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
     }
+}
+
+void TestToolCommands::convertRefusesToWriteOverItsInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addRow("the same path") << "in.rtf"
+                                   << "in.rtf";
+    QTest::addRow("another spelling") << "in.rtf"
+                                      << "sub/../in.rtf";
+    QTest::addRow("a symbolic link to the input") << "in.rtf"
+                                                  << "symlink.rtf";
+    QTest::addRow("a hard link to the input") << "in.rtf"
+                                              << "hardlink.html";
+    QTest::addRow("the input through a symbolic link") << "symlink.rtf"
+                                                       << "in.rtf";
+}
+
+void TestToolCommands::convertRefusesToWriteOverItsInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    ToolTestStore store;
+    QDir dir(store.home());
+    QVERIFY(dir.mkdir(QStringLiteral("sub")));
+    const QByteArray original(
+        "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}{\\fldrslt link}}\\par}");
+    writeFile(dir.filePath(QStringLiteral("in.rtf")), original);
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("in.rtf")), dir.filePath(QStringLiteral("symlink.rtf"))));
+    QVERIFY(::link(QFile::encodeName(dir.filePath(QStringLiteral("in.rtf"))).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral("hardlink.html"))).constData()) == 0);
+
+    const auto result = store.run({QStringLiteral("convert"), dir.filePath(input), dir.filePath(output)});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QLatin1String("is the input file")), qPrintable(result.err));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("in.rtf"))), original);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("symlink.rtf"))).isSymLink());
 }
 
 void TestToolCommands::helpForEachCommand()

@@ -3,9 +3,13 @@
 #include "platform/SingleInstanceGuard.h"
 
 #include <QJsonDocument>
-#include <QLocalServer>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include <sys/stat.h>
 
 // The real plimnotes-tool, run as a user runs it: the store comes from PLIMNOTES_HOME, results
 // go to standard output, errors to standard error with a non-zero status.
@@ -15,28 +19,51 @@ private slots:
     void helpAndUsageErrors();
     void listAndCheckOnTheStoreOfPlimnotesHome();
     void importRefusedWhileTheProgramRuns();
+    void specialFilesUnderANoteNameAreNotRead_data();
+    void specialFilesUnderANoteNameAreNotRead();
     void convertWritesUtf8();
 
 private:
     struct Run {
-        int status = -1;
+        int status = -1; // -1 when the tool did not end by itself in time
         QByteArray out;
         QByteArray err;
     };
-    Run run(const QString& home, const QStringList& arguments);
+    // `memoryLimit` (bytes of address space, 0 for none) runs the tool under prlimit.
+    Run run(const QString& home, const QStringList& arguments, const QMap<QString, QString>& environment = {},
+            qint64 memoryLimit = 0);
 };
 
-TestToolExecutable::Run TestToolExecutable::run(const QString& home, const QStringList& arguments)
+namespace {
+// Far above what the tool needs, far below what reading a device to its end would take.
+constexpr qint64 kToolMemoryLimit = qint64(2) * 1024 * 1024 * 1024;
+constexpr int kToolDeadlineMs = 30000;
+} // namespace
+
+TestToolExecutable::Run TestToolExecutable::run(const QString& home, const QStringList& arguments,
+                                                const QMap<QString, QString>& environment, qint64 memoryLimit)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PLIMNOTES_HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PLIMNOTES_TOOL), arguments);
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert(QStringLiteral("PLIMNOTES_HOME"), home);
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    variables.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        variables.insert(it.key(), it.value());
+    process.setProcessEnvironment(variables);
+    if (memoryLimit > 0)
+        process.start(QStringLiteral("prlimit"), QStringList{QStringLiteral("--as=%1").arg(memoryLimit),
+                                                             QStringLiteral("--"), QStringLiteral(PLIMNOTES_TOOL)} +
+                                                     arguments);
+    else
+        process.start(QStringLiteral(PLIMNOTES_TOOL), arguments);
     Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(kToolDeadlineMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
         return result;
     result.status = process.exitCode();
     result.out = process.readAllStandardOutput();
@@ -94,17 +121,69 @@ void TestToolExecutable::importRefusedWhileTheProgramRuns()
     text.write("hello");
     text.close();
 
-    QLocalServer program;
-    QVERIFY(program.listen(SingleInstanceGuard::serverName(store.home())));
-    Run result = run(store.home(), {QStringLiteral("import"), file, QStringLiteral("--book"), QStringLiteral("Work")});
+    // The program was started through a link to the directory, the tool runs with another HOME.
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(store.home(), link));
+    auto program = std::make_unique<SingleInstanceGuard>(link);
+    QVERIFY(!program->anotherCopyIsRunning());
+    const QStringList import = {QStringLiteral("import"), file, QStringLiteral("--book"), QStringLiteral("Work")};
+    Run result = run(store.home(), import, {{QStringLiteral("HOME"), elsewhere.path()}});
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains("Plim Notes is running"), result.err.constData());
     QVERIFY(store.store().openNoteFiles(QStringLiteral("Work")).isEmpty());
 
-    program.close();
-    result = run(store.home(), {QStringLiteral("import"), file, QStringLiteral("--book"), QStringLiteral("Work")});
+    program.reset();
+    result = run(store.home(), import);
     QCOMPARE(result.status, 0);
     QCOMPARE(store.store().openNoteFiles(QStringLiteral("Work")).size(), 1);
+}
+
+void TestToolExecutable::specialFilesUnderANoteNameAreNotRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("reportedOnOutput"); // else on standard error
+    QTest::addColumn<QByteArray>("output");     // what the command still gives for the sound note
+    QTest::addRow("check") << QStringList{QStringLiteral("check")} << 1 << true
+                           << QByteArray("3 note files checked, 2 cannot be read completely.");
+    QTest::addRow("list") << QStringList{QStringLiteral("list")} << 0 << false << QByteArray("Good");
+    QTest::addRow("list --json") << QStringList{QStringLiteral("list"), QStringLiteral("--json")} << 0 << false
+                                 << QByteArray("\"title\": \"Good\"");
+    QTest::addRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("EXPORT")} << 1 << false
+                            << QByteArray("Work/Good.rtf");
+}
+
+void TestToolExecutable::specialFilesUnderANoteNameAreNotRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(bool, reportedOnOutput);
+    QFETCH(QByteArray, output);
+    ToolTestStore store;
+    store.addNote(QStringLiteral("Work"), QStringLiteral("Good__1.PN2"), ToolTestStore::record(QStringLiteral("Good")),
+                  QStringLiteral("fine"));
+    const QString book = store.store().bookDirectory(QStringLiteral("Work")) + QLatin1Char('/');
+    // Nothing ever writes into the pipe: a reader that opens it waits for ever.
+    QVERIFY(::mkfifo(QFile::encodeName(book + QStringLiteral("Pipe__2.PN2")).constData(), 0600) == 0);
+    // A device that never ends: a reader that reads to the end takes all memory.
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), book + QStringLiteral("Zero__3.PN2")));
+    QTemporaryDir exportDir;
+    arguments.replaceInStrings(QStringLiteral("EXPORT"), exportDir.path());
+
+    const Run result = run(store.home(), arguments, {}, kToolMemoryLimit);
+    QVERIFY2(result.status != -1, "the tool did not finish in time, or ended on a signal");
+    QCOMPARE(result.status, status);
+    const QByteArray report = reportedOnOutput ? result.out : result.err;
+    for (const char* name : {"Pipe__2.PN2", "Zero__3.PN2"}) {
+        const QList<QByteArray> lines = report.split('\n');
+        const auto line =
+            std::find_if(lines.cbegin(), lines.cend(), [name](const QByteArray& l) { return l.contains(name); });
+        QVERIFY2(line != lines.cend(), report.constData());
+        QVERIFY2(line->contains("not a regular file"), line->constData());
+        QVERIFY2(!result.out.contains(name) || reportedOnOutput, result.out.constData());
+    }
+    QVERIFY2(result.out.contains(output), result.out.constData());
 }
 
 void TestToolExecutable::convertWritesUtf8()
