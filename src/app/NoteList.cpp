@@ -574,6 +574,12 @@ void TNL::quitOnRequest()
 
 void TNL::bringToFront()
 {
+    // A second start is the way back to a note list put away in any manner (the program or the
+    // list hidden from the tray, the list minimised or slid out), also once the tray has gone.
+    m_trayMenu->revealProgram();
+    m_trayMenu->revealNoteList();
+    m_autoHide->SlideIn();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
     activateWindow();

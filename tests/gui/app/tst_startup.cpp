@@ -1,5 +1,6 @@
 #include "app/NoteTable.h"
 #include "app/NoteTree.h"
+#include "app/TrayMenu.h"
 #include "note/PlimNoteForm.h"
 #include "note/PnRichEdit.h"
 #include "support/NoteListFixture.h"
@@ -543,6 +544,35 @@ private slots:
         noteList.SpawnButClick();
         QCOMPARE(fixture.prompter.lastText(), QStringLiteral("Error attempting to spawn a new note"));
         QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Error"));
+    }
+
+    // A second start is the way back to a note list put away in any manner, also when the tray
+    // that would bring it back has gone.
+    void aSecondStartBringsBackTheNoteList_data()
+    {
+        QTest::addColumn<QString>("putAway");
+        QTest::addRow("minimised") << QStringLiteral("minimise");
+        QTest::addRow("hidden from the tray menu") << QStringLiteral("tmHideNL");
+        QTest::addRow("the whole program hidden from the tray menu") << QStringLiteral("tmHide");
+    }
+    void aSecondStartBringsBackTheNoteList()
+    {
+        QFETCH(QString, putAway);
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&noteList));
+        if (putAway == QLatin1String("minimise"))
+            noteList.showMinimized();
+        else if (putAway == QLatin1String("tmHideNL"))
+            noteList.trayMenu()->tmHideNLClick();
+        else
+            noteList.trayMenu()->tmHideClick();
+        QTRY_VERIFY(noteList.isMinimized() || !noteList.isVisible());
+
+        noteList.bringToFront();
+        QTRY_VERIFY(noteList.isVisible() && !noteList.isMinimized());
+        QVERIFY(!noteList.trayMenu()->tmHideNL()->isChecked());
+        QVERIFY(!noteList.trayMenu()->tmHide()->isChecked());
     }
 };
 
