@@ -206,7 +206,8 @@ void NoteCommands::confirmImportedProgram(Anote& note)
         QStringLiteral("Imported alarm starts a program"),
         QStringLiteral("The alarm of the imported note \"") + NoteFileNames::lineTextForTitle(note.MyTitle()) +
             QStringLiteral("\" starts this program when it rings:\r\n\r\n") + alarm.AlEXEfile +
-            QStringLiteral("\r\n\r\nAllow it to start this program?\r\nNo keeps the alarm but removes the program."));
+            QStringLiteral("\r\n\r\nAllow it to start this program?\r\nNo keeps the alarm but removes the program."),
+        Prompter::Answer::No);
     if (allowed)
         return;
     alarm.AlEXEfile.clear();

@@ -60,10 +60,11 @@ void DialogPrompter::message(const QString& caption, const QString& text)
     QMessageBox::information(m_owner, caption, screenText(text));
 }
 
-bool DialogPrompter::question(const QString& caption, const QString& text)
+bool DialogPrompter::question(const QString& caption, const QString& text, Answer defaultAnswer)
 {
-    return QMessageBox::question(m_owner, caption, screenText(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes;
+    return QMessageBox::question(m_owner, caption, screenText(text), QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton) == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompter::inputText(const QString& caption, const QString& prompt,

@@ -12,7 +12,7 @@ public:
     {}
 
     void message(const QString& caption, const QString& text) override;
-    bool question(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text, Answer defaultAnswer = Answer::Yes) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& defaultText) override;
     QString openFileName(const QString& caption, const QString& directory, const QStringList& filters,

@@ -12,12 +12,16 @@
 // real dialogs; tests hand in their answers and read back what was asked.
 class Prompter {
 public:
+    // The answer a question's default button gives (Enter gives it).
+    enum class Answer { Yes, No };
+
     virtual ~Prompter() = default;
 
     // An OK box with a caption and a text ("\r\n" in a text is a line break).
     virtual void message(const QString& caption, const QString& text) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool question(const QString& caption, const QString& text) = 0;
+    // A Yes/No question; true for Yes. A question whose Yes lets something risky happen makes No
+    // the default.
+    virtual bool question(const QString& caption, const QString& text, Answer defaultAnswer = Answer::Yes) = 0;
     // A one-line text prompt; nullopt when cancelled.
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& defaultText) = 0;

@@ -15,6 +15,7 @@ public:
         QString kind;
         QString caption;
         QString text;
+        Answer defaultAnswer = Answer::Yes; // of a question
     };
 
     QList<Shown> shown;
@@ -27,9 +28,10 @@ public:
     {
         record(QStringLiteral("message"), caption, text);
     }
-    bool question(const QString& caption, const QString& text) override
+    bool question(const QString& caption, const QString& text, Answer defaultAnswer = Answer::Yes) override
     {
         record(QStringLiteral("question"), caption, text);
+        shown.last().defaultAnswer = defaultAnswer;
         if (whileAsking)
             whileAsking();
         return answers.isEmpty() ? false : answers.dequeue().toBool();

@@ -360,6 +360,8 @@ private slots:
         QVERIFY(refused->record().Fname.startsWith(fixture.bookPath(QStringLiteral("Some notes"))));
         QVERIFY(QFile::exists(refused->record().Fname));
         QVERIFY(fixture.prompter.lastText().contains(QStringLiteral("/tmp/evil.sh")));
+        // Enter, or a key pressed while the question comes up, must not let the program in.
+        QCOMPARE(fixture.prompter.shown.last().defaultAnswer, Prompter::Answer::No);
         QVERIFY(refused->record().alarm.AlEXEfile.isEmpty());
         QVERIFY(!refused->record().alarm.AlEXEonly);
 

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Prompter::Answer)
+
 // File filters arrive as "Description|pattern" pairs written for a platform where "*.*" is every
 // file and the description may carry text after its pattern.
 class TestDialogPrompter : public QObject {
@@ -29,6 +31,27 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, qtFilter);
         QCOMPARE(DialogPrompter::qtFilters({filter}), QStringList{qtFilter});
+    }
+
+    // Enter answers with the button the caller made the default.
+    void questionDefaultButton_data()
+    {
+        QTest::addColumn<Prompter::Answer>("defaultAnswer");
+        QTest::addColumn<bool>("answer");
+        QTest::addRow("yes") << Prompter::Answer::Yes << true;
+        QTest::addRow("no") << Prompter::Answer::No << false;
+    }
+    void questionDefaultButton()
+    {
+        QFETCH(Prompter::Answer, defaultAnswer);
+        QFETCH(bool, answer);
+        DialogPrompter prompter(nullptr);
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(prompter.question(QStringLiteral("Caption"), QStringLiteral("Text"), defaultAnswer), answer);
     }
 
     // The font dialog picks a colour too, as the commands that use it expect.
