@@ -133,7 +133,8 @@ QString ToolCommandLine::commandHelp(const QString& command)
             "  writes: .rtf, .txt, .PN2 (a whole note file), .html, .md, .json\n"
             "A .json file holds the document model the note editor shows: paragraphs with alignment,\n"
             "indents, line spacing and list kind, and their runs of text with character formatting.\n"
-            "Text files in the Windows-1252 code page are recognised; all text output is UTF-8.\n");
+            "Text files in the Windows-1252 code page are recognised; all text output is UTF-8.\n"
+            "OUT may not be IN itself, also not through a link.\n");
     return QString();
 }
 
