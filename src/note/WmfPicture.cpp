@@ -12,6 +12,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <variant>
@@ -37,6 +38,9 @@ constexpr qint64 AreaBudgetFactor = 100;
 constexpr qint64 MaxPoints = 4'000'000;
 constexpr qint64 MaxBitmapPixels = 64'000'000;
 constexpr qint64 MaxBitmapSidePixels = 16'000'000;
+// A run-length coded bitmap spends two bytes on a run of at most 255 pixels, and two more to end a
+// row early: a header claiming more pixels per byte than this does not describe its data.
+constexpr qint64 MaxRunLengthPixelsPerByte = 256;
 constexpr int MaxRecords = 1'000'000;
 // Each text run may name a font of its own, and finding a font is slow next to drawing.
 constexpr int MaxTextRuns = 10'000;
@@ -94,6 +98,12 @@ public:
         , m_size(size)
     {}
     qint64 size() const { return m_size; }
+    const uchar* data() const { return m_data; }
+    // The parameters from `offset` on, without copying them.
+    Params from(qint64 offset) const
+    {
+        return offset >= 0 && offset <= m_size ? Params(m_data + offset, m_size - offset) : Params(m_data, 0);
+    }
     bool has(qint64 offset, qint64 count) const { return offset >= 0 && count >= 0 && offset + count <= m_size; }
     quint8 u8(qint64 offset) const { return has(offset, 1) ? m_data[offset] : 0; }
     quint16 u16(qint64 offset) const { return has(offset, 2) ? qFromLittleEndian<quint16>(m_data + offset) : 0; }
@@ -138,6 +148,7 @@ struct DcState {
     QPointF position;
     FontObject font;
     QRectF window;
+    std::optional<QRectF> clip; // in pixels
 };
 
 struct Layout {
@@ -200,10 +211,10 @@ FontObject fontFrom(const Params& p)
 }
 
 // A device-independent bitmap as a BMP file that QImage reads, or nothing when its header does
-// not fit its bytes or it would be too large.
-QImage imageFromDib(const QByteArray& dib, bool* bottomUp = nullptr)
+// not fit its bytes or it has more pixels than `pixelBudget`. Both are known from the header, so
+// nothing is allocated for a bitmap that is refused.
+QImage imageFromDib(const Params& p, qint64 pixelBudget, bool* bottomUp)
 {
-    const Params p(reinterpret_cast<const uchar*>(dib.constData()), dib.size());
     const quint32 headerSize = p.u32(0);
     qint64 width = 0;
     qint64 height = 0;
@@ -228,25 +239,33 @@ QImage imageFromDib(const QByteArray& dib, bool* bottomUp = nullptr)
     } else {
         return {};
     }
-    if (width <= 0 || height <= 0 || bits <= 0 || bits > 32 || width * height > MaxBitmapSidePixels)
+    // Both sides are below 2^32, so the product cannot overflow.
+    const qint64 pixels = width * height;
+    if (width <= 0 || height <= 0 || bits <= 0 || bits > 32 || pixels > MaxBitmapSidePixels || pixels > pixelBudget)
         return {};
-    if (bottomUp)
-        *bottomUp = headerSize == 12 || qint32(p.u32(8)) > 0;
+    *bottomUp = headerSize == 12 || qint32(p.u32(8)) > 0;
     const qint64 pixelsAt = headerSize + paletteBytes;
-    if (pixelsAt > dib.size())
+    if (pixelsAt > p.size())
         return {};
-    // Uncompressed rows must all be there; compressed ones are bounded by the size check above.
-    if (compression == 0 || compression == 3) {
+    const qint64 dataBytes = p.size() - pixelsAt;
+    if (compression == 0 || compression == 3 || compression == 6) {
+        // Rows of 32 bits at most per pixel: the row size stays far from overflowing.
         const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-        if (rowBytes * height > dib.size() - pixelsAt)
+        if (rowBytes * height > dataBytes)
             return {};
+    } else if (compression == 1 || compression == 2) {
+        if (pixels > dataBytes * MaxRunLengthPixelsPerByte)
+            return {};
+    } else {
+        return {}; // JPEG, PNG and the printer-only kinds are not drawn
     }
-    QByteArray file("BM");
-    file.resize(14);
-    qToLittleEndian<quint32>(quint32(14 + dib.size()), file.data() + 2);
-    qToLittleEndian<quint32>(0, file.data() + 6);
+    QByteArray file(14, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(qMin<qint64>(14 + p.size(), std::numeric_limits<quint32>::max())),
+                             file.data() + 2);
     qToLittleEndian<quint32>(quint32(14 + pixelsAt), file.data() + 10);
-    file += dib;
+    file.append(reinterpret_cast<const char*>(p.data()), p.size());
     return QImage::fromData(file, "BMP");
 }
 
@@ -349,7 +368,7 @@ public:
             break;
         }
         case IntersectClipRect:
-            m_painter.setClipRect(p.rect(0), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            intersectClip(p.rect(0));
             break;
         case Polygon:
         case Polyline:
@@ -422,6 +441,18 @@ private:
         const qreal sx = m_size.width() / w.width();
         const qreal sy = m_size.height() / w.height();
         m_painter.setTransform(QTransform(sx, 0, 0, sy, -w.left() * sx, -w.top() * sy));
+    }
+
+    // The painter keeps every rectangle it is asked to intersect, and each saved state copies
+    // them all; one rectangle in pixels, replacing the last, clips the same.
+    void intersectClip(const QRectF& logical)
+    {
+        const QTransform toDevice = m_painter.transform();
+        const QRectF device = toDevice.mapRect(logical);
+        m_state.clip = m_state.clip ? m_state.clip->intersected(device) : device;
+        m_painter.resetTransform();
+        m_painter.setClipRect(*m_state.clip, Qt::ReplaceClip);
+        m_painter.setTransform(toDevice);
     }
 
     // Charges a drawing's device area (and its points) to the file's budget; false once the budget
@@ -584,12 +615,16 @@ private:
         if (polygons == 0 || !p.has(2, qint64(polygons) * 2))
             return;
         qint64 at = 2 + qint64(polygons) * 2;
+        // All the points must be there, and within the budget, before any is kept.
+        qint64 points = 0;
+        for (quint16 i = 0; i < polygons; ++i)
+            points += p.u16(2 + qint64(i) * 2);
+        if (!p.has(at, points * 4) || points >= m_pointBudget)
+            return;
         QPainterPath path;
         path.setFillRule(m_state.fillRule);
         for (quint16 i = 0; i < polygons; ++i) {
             const quint16 count = p.u16(2 + qint64(i) * 2);
-            if (!p.has(at, qint64(count) * 4))
-                return;
             QPolygonF polygon;
             polygon.reserve(count);
             for (quint16 k = 0; k < count; ++k, at += 4)
@@ -661,34 +696,44 @@ private:
     // source rectangle counts rows from the bottom of a bottom-up bitmap, as StretchDIB does.
     void drawDib(const Params& p, qint64 dibAt, QRectF target, QRectF source, bool sourceFromBottom = false)
     {
-        if (p.size() <= dibAt || m_bitmapBudget <= 0)
+        const quint32 operation = p.u32(0);
+        if (p.size() <= dibAt || operation == DestinationOnly)
             return;
-        bool bottomUp = false;
-        QImage image = imageFromDib(p.bytes(dibAt, p.size() - dibAt), &bottomUp);
-        if (image.isNull())
-            return;
-        m_bitmapBudget -= qint64(image.width()) * image.height();
         const bool mirrorX = (target.width() < 0) != (source.width() < 0);
         const bool mirrorY = (target.height() < 0) != (source.height() < 0);
         target = target.normalized();
         source = source.normalized();
         if (!spend(target, 4))
             return;
+        bool bottomUp = false;
+        const QImage image = imageFromDib(p.from(dibAt), m_bitmapBudget, &bottomUp);
+        if (image.isNull())
+            return;
+        m_bitmapBudget -= qint64(image.width()) * image.height();
         if (source.isEmpty())
             source = image.rect();
         else if (sourceFromBottom && bottomUp)
             source.moveTop(image.height() - source.bottom());
-        if (mirrorX || mirrorY) {
-            image = image.mirrored(mirrorX, mirrorY);
-            if (mirrorX)
-                source.moveLeft(image.width() - source.right());
-            if (mirrorY)
-                source.moveTop(image.height() - source.bottom());
-        }
-        const quint32 operation = p.u32(0);
-        if (operation == DestinationOnly)
+        // Only the bitmap's own pixels are copied out, however far the source reaches past them:
+        // the target shrinks with the source, on the mirrored side where the bitmap is mirrored.
+        const QRect wanted = source.toAlignedRect();
+        const QRect kept = wanted.intersected(image.rect());
+        if (kept.isEmpty())
             return;
-        QImage part = image.copy(source.toAlignedRect());
+        const qreal scaleX = target.width() / wanted.width();
+        const qreal scaleY = target.height() / wanted.height();
+        qreal cutLeft = (kept.left() - wanted.left()) * scaleX;
+        qreal cutRight = (wanted.right() - kept.right()) * scaleX;
+        qreal cutTop = (kept.top() - wanted.top()) * scaleY;
+        qreal cutBottom = (wanted.bottom() - kept.bottom()) * scaleY;
+        if (mirrorX)
+            std::swap(cutLeft, cutRight);
+        if (mirrorY)
+            std::swap(cutTop, cutBottom);
+        target.adjust(cutLeft, cutTop, -cutRight, -cutBottom);
+        QImage part = image.copy(kept);
+        if (mirrorX || mirrorY)
+            part = part.mirrored(mirrorX, mirrorY);
         if (operation == SourceAnd) {
             // Held until its picture comes: on a picture with no background of its own, the pair
             // means "the picture where the mask is black, nothing elsewhere".
@@ -779,8 +824,10 @@ bool readLayout(const Params& file, Layout& layout)
     const quint16 type = file.u16(at);
     if (!file.has(at, MetaHeaderSize) || (type != 1 && type != 2) || file.u16(at + 2) != 9)
         return false;
-    layout.objectCount = file.u16(at + 10);
     layout.firstRecord = at + MetaHeaderSize;
+    // Each object is made by a record of six bytes or more: a table larger than the records could
+    // fill would only take memory.
+    layout.objectCount = int(qMin<qint64>(file.u16(at + 10), (file.size() - layout.firstRecord) / 6));
 
     QPointF origin;
     QSizeF extent(0, 0);

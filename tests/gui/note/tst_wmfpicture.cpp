@@ -4,6 +4,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Metafile pictures: files LibreOffice wrote, records built here to pin one rule each, and damaged
 // or hostile files. Drawing text needs fonts, so this runs with a (headless) GUI.
 
@@ -88,16 +93,20 @@ private:
     QByteArray m_records;
 };
 
-// A 24-bit bottom-up bitmap with the given rows, each padded to four bytes by the caller.
-QByteArray dib24(qint32 width, qint32 height, const QByteArray& rows)
+// A bottom-up bitmap, 24 bits a pixel unless told; `rest` holds its palette (with `paletteSize`
+// colours) and its rows, each padded to four bytes by the caller.
+QByteArray dib(qint32 width, qint32 height, const QByteArray& rest, quint16 bits = 24, quint32 compression = 0,
+               quint32 paletteSize = 0)
 {
-    QByteArray dib(40, '\0');
-    qToLittleEndian<quint32>(40, dib.data());
-    qToLittleEndian<qint32>(width, dib.data() + 4);
-    qToLittleEndian<qint32>(height, dib.data() + 8);
-    qToLittleEndian<quint16>(1, dib.data() + 12);
-    qToLittleEndian<quint16>(24, dib.data() + 14);
-    return dib + rows;
+    QByteArray header(40, '\0');
+    qToLittleEndian<quint32>(40, header.data());
+    qToLittleEndian<qint32>(width, header.data() + 4);
+    qToLittleEndian<qint32>(height, header.data() + 8);
+    qToLittleEndian<quint16>(1, header.data() + 12);
+    qToLittleEndian<quint16>(bits, header.data() + 14);
+    qToLittleEndian<quint32>(compression, header.data() + 16);
+    qToLittleEndian<quint32>(paletteSize, header.data() + 32);
+    return header + rest;
 }
 
 QByteArray readData(const QString& name)
@@ -117,6 +126,42 @@ bool near(const QColor& actual, const QColor& expected)
 {
     return qAbs(actual.red() - expected.red()) < 40 && qAbs(actual.green() - expected.green()) < 40 &&
            qAbs(actual.blue() - expected.blue()) < 40 && actual.alpha() > 200;
+}
+
+// Draws `bytes` in a child process that may take `room` bytes of address space beyond what this
+// test holds, so that a file asking for gigabytes fails there rather than filling the machine.
+// Gives the colour at the picture's centre, or an invalid colour when the child could not draw.
+QColor centreDrawnInChild(const QByteArray& bytes, qint64 room)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        const qint64 pages = statm.open(QIODevice::ReadOnly) ? statm.readLine().split(' ').value(0).toLongLong() : 0;
+        const rlim_t size = rlim_t(pages * sysconf(_SC_PAGESIZE) + room);
+        const rlimit limit{size, size};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(1);
+        QRgb centre = 0;
+        try {
+            const QImage image = WmfPicture::render(bytes);
+            centre = image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
+        } catch (const std::bad_alloc&) {
+            _exit(1);
+        }
+        _exit(write(channel[1], &centre, sizeof centre) == sizeof centre ? 0 : 1);
+    }
+    close(channel[1]);
+    QRgb centre = 0;
+    const bool read = child > 0 && ::read(channel[0], &centre, sizeof centre) == sizeof centre;
+    close(channel[0]);
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child || !read || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return QColor::fromRgba(centre);
 }
 
 } // namespace
@@ -218,9 +263,9 @@ private slots:
     void bitmapsWithANegativeSizeAreMirrored()
     {
         // Bottom-up: the first row is the bottom one; pixels are blue, green, red bytes.
-        const QByteArray dib = dib24(2, 2, QByteArray::fromHex("0000ff0000ff0000ff0000ff00000000"));
+        const QByteArray bitmap = dib(2, 2, QByteArray::fromHex("0000ff0000ff0000ff0000ff00000000"));
         WmfBuilder builder;
-        builder.window(0, 0, 100, 100).record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, -100, 100, 100, 0}, dib);
+        builder.window(0, 0, 100, 100).record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, -100, 100, 100, 0}, bitmap);
         const QImage image = WmfPicture::render(builder.file());
         QVERIFY(near(colorAt(image, 0.5, 0.25), Qt::red));
         QVERIFY(near(colorAt(image, 0.5, 0.75), Qt::blue));
@@ -229,8 +274,8 @@ private slots:
     // A mask ANDed in and its picture ORed over it leave the picture's surroundings see-through.
     void maskedBitmapsKeepTheirSurroundingsClear()
     {
-        const QByteArray mask = dib24(2, 1, QByteArray::fromHex("ffffff00000000ff"));    // white, black
-        const QByteArray picture = dib24(2, 1, QByteArray::fromHex("0000000000ff0000")); // black, red
+        const QByteArray mask = dib(2, 1, QByteArray::fromHex("ffffff00000000ff"));    // white, black
+        const QByteArray picture = dib(2, 1, QByteArray::fromHex("0000000000ff0000")); // black, red
         WmfBuilder builder;
         builder.window(0, 0, 100, 50)
             .record(0x0F43, {0x00C6, 0x0088, 0, 1, 2, 0, 0, 50, 100, 0, 0}, mask)
@@ -238,6 +283,20 @@ private slots:
         const QImage image = WmfPicture::render(builder.file());
         QCOMPARE(colorAt(image, 0.25, 0.5).alpha(), 0);
         QVERIFY(near(colorAt(image, 0.75, 0.5), Qt::red));
+    }
+
+    // Each clip rectangle narrows the last, until a saved state is restored.
+    void clipRectanglesNarrowUntilRestored()
+    {
+        WmfBuilder builder;
+        builder.window(0, 0, 100, 100).nullPen().select(0).solidBrush(255, 0, 0).select(1);
+        builder.record(0x001E, {}).record(0x0416, {100, 50, 0, 0}).record(0x0416, {50, 100, 0, 0});
+        builder.rectangle(0, 0, 100, 100).record(0x0127, {-1});
+        builder.solidBrush(0, 0, 255).select(2).rectangle(0, 50, 100, 100);
+        const QImage image = WmfPicture::render(builder.file());
+        QVERIFY(near(colorAt(image, 0.25, 0.25), Qt::red));
+        QCOMPARE(colorAt(image, 0.75, 0.25).alpha(), 0);
+        QVERIFY(near(colorAt(image, 0.75, 0.75), Qt::blue));
     }
 
     // A new object takes the lowest free place in the table, so later indices depend on deletions.
@@ -254,6 +313,85 @@ private slots:
             .select(1)
             .rectangle(0, 0, 10, 10);
         QVERIFY(near(colorAt(WmfPicture::render(builder.file()), 0.5, 0.5), Qt::green));
+    }
+
+    // Writers name the source part of a bitmap in pixels; a part reaching past the bitmap draws the
+    // bitmap's own pixels where they land and nothing beyond them.
+    void bitmapsDrawOnlyTheirOwnPixels_data()
+    {
+        QTest::addColumn<QList<qint16>>("words");
+        QTest::addColumn<QByteArray>("bitmap");
+        QTest::addColumn<QColor>("left");
+        QTest::addColumn<QColor>("right");
+        const QByteArray red = dib(1, 1, QByteArray::fromHex("0000ff00"));
+        const QColor clear(Qt::transparent);
+        // StretchDIB: operation, usage, source height, width, y, x, then the target's.
+        QTest::addRow("source twice as wide")
+            << QList<qint16>{0x0020, 0x00CC, 0, 1, 2, 0, 0, 50, 100, 0, 0} << red << QColor(Qt::red) << clear;
+        QTest::addRow("source starting left of it")
+            << QList<qint16>{0x0020, 0x00CC, 0, 1, 2, 0, -1, 50, 100, 0, 0} << red << clear << QColor(Qt::red);
+        QTest::addRow("mirrored") << QList<qint16>{0x0020, 0x00CC, 0, 1, 2, 0, 0, 50, -100, 0, 100} << red << clear
+                                  << QColor(Qt::red);
+        // Run-length coded, 4000 by 4000 pixels: a red palette entry, then the end of the bitmap at
+        // once. Sixteen million pixels cannot come from two bytes.
+        const QByteArray hollow = dib(4000, 4000, QByteArray::fromHex("0000ff000001"), 8, 1, 1);
+        QTest::addRow("compressed, far larger than its data")
+            << QList<qint16>{0x0020, 0x00CC, 0, 0, 0, 0, 0, 50, 100, 0, 0} << hollow << clear << clear;
+    }
+    void bitmapsDrawOnlyTheirOwnPixels()
+    {
+        QFETCH(QList<qint16>, words);
+        QFETCH(QByteArray, bitmap);
+        QFETCH(QColor, left);
+        QFETCH(QColor, right);
+        WmfBuilder builder;
+        builder.window(0, 0, 100, 50).record(0x0F43, words, bitmap);
+        const QImage image = WmfPicture::render(builder.file());
+        for (const auto& [x, expected] : {std::pair(0.25, left), std::pair(0.75, right)}) {
+            const QColor actual = colorAt(image, x, 0.5);
+            QVERIFY2(expected.alpha() == 0 ? actual.alpha() == 0 : near(actual, expected),
+                     qPrintable(QString::number(x) + QLatin1Char(' ') + actual.name(QColor::HexArgb)));
+        }
+    }
+
+    // Small files that would ask for gigabytes if the player took their counts as they stand: a
+    // bitmap of one pixel whose source part is tens of thousands of pixels wide (stretched over
+    // the picture, so that it is seen), and clip rectangles in saved states. Each is drawn in a
+    // child process with a bounded address space.
+    void hostileFilesDrawWithinMemory_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray red = dib(1, 1, QByteArray::fromHex("0000ff00"));
+        const QByteArray black = dib(1, 1, QByteArray::fromHex("00000000"));
+        // One logical unit is the whole picture, 96 pixels a side.
+        WmfBuilder stretched;
+        stretched.window(0, 0, 1, 1)
+            .record(0x0F43, {0x0020, 0x00CC, 0, 30000, 30000, -29999, 0, 30000, 30000, 0, 0}, red);
+        QTest::addRow("StretchDIB") << stretched.placeableFile(QRect(0, 0, 1, 1), 1);
+        // A plain copy takes its source size from the target's.
+        WmfBuilder copied;
+        copied.window(0, 0, 1, 1).record(0x0940, {0x0020, 0x00CC, 0, 0, 30000, 30000, 0, 0}, red);
+        QTest::addRow("DIBBitBlt") << copied.placeableFile(QRect(0, 0, 1, 1), 1);
+        WmfBuilder pair;
+        pair.window(0, 0, 1, 1)
+            .record(0x0B41, {0x00C6, 0x0088, 30000, 30000, 0, -29999, 30000, -30000, 0, 30000}, black)
+            .record(0x0B41, {0x0086, 0x00EE, 30000, 30000, 0, -29999, 30000, -30000, 0, 30000}, red);
+        QTest::addRow("DIBStretchBlt, a mirrored mask and picture") << pair.placeableFile(QRect(0, 0, 1, 1), 1);
+        // Every clip rectangle narrows the last: if each were kept, every saved state would copy them all.
+        WmfBuilder clips;
+        clips.window(0, 0, 1, 1).nullPen().solidBrush(255, 0, 0).select(0).select(1);
+        for (int i = 0; i < 100'000; ++i)
+            clips.record(0x0416, {1, 1, 0, 0});
+        for (int i = 0; i < 64; ++i)
+            clips.record(0x001E, {}).record(0x0416, {1, 1, 0, 0});
+        clips.rectangle(0, 0, 1, 1);
+        QTest::addRow("clip rectangles in saved states") << clips.placeableFile(QRect(0, 0, 1, 1), 1);
+    }
+    void hostileFilesDrawWithinMemory()
+    {
+        QFETCH(QByteArray, file);
+        const QColor centre = centreDrawnInChild(file, qint64(256) << 20);
+        QVERIFY2(near(centre, Qt::red), qPrintable(centre.name(QColor::HexArgb)));
     }
 
     void refusesWhatIsNotAMetafile_data()
