@@ -28,9 +28,11 @@ export LSAN_OPTIONS=suppressions=$(realpath scripts/lsan.supp):print_suppression
 run_one() {
     local target=$1 work=$build/corpus/$1
     mkdir -p "$work"
-    # A leak is reported as a failure like a crash; a single input running over 10 s is a hang.
-    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -detect_leaks=1 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$work" "tests/fuzz/corpus/$target" \
+    # A leak is reported as a failure like a crash; a single input running over 10 s is a hang, and
+    # one allocation over 1 GB is out of memory at once, before it is filled (no reader needs that
+    # much for inputs of a few kilobytes).
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -malloc_limit_mb=1024 \
+        -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$work" "tests/fuzz/corpus/$target" \
         >"$build/logs/$target.log" 2>&1
 }
 

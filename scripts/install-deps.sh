@@ -13,6 +13,7 @@ packages=(
     desktop-file-utils appstream strace libglib2.0-bin
     poppler-utils
     libbenchmark-dev libx11-dev
+    clang libclang-rt-dev
 )
 
 missing=()
