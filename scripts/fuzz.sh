@@ -18,6 +18,7 @@ targets=("${@:-${all[@]}}")
 build=build-fuzz
 parallel=${PLIM_FUZZ_PARALLEL:-2}
 
+scripts/install-deps.sh --fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" --parallel 2 --target "${targets[@]}"
 mkdir -p "$build/logs" "$build/findings"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Plim Notes needs.
+# Installs the Debian packages that building, running and testing Plim Notes needs; with --fuzz
+# also clang and its sanitizer runtime, which only scripts/fuzz.sh uses.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -13,8 +14,10 @@ packages=(
     desktop-file-utils appstream strace libglib2.0-bin
     poppler-utils
     libbenchmark-dev libx11-dev
-    clang libclang-rt-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
