@@ -134,6 +134,12 @@ bool exists(const QString& path)
     return ::stat(encode(path).constData(), &info) == 0;
 }
 
+bool isFile(const QString& path)
+{
+    struct stat info {};
+    return ::stat(encode(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool isDirectory(const QString& path)
 {
     struct stat info {};
@@ -174,6 +180,11 @@ QStringList entries(const QString& directory, Entries kind)
 bool exists(const QString& path)
 {
     return QFileInfo::exists(path);
+}
+
+bool isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
 }
 
 bool isDirectory(const QString& path)

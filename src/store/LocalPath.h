@@ -23,6 +23,8 @@ enum class Entries { Files, Directories };
 QStringList entries(const QString& directory, Entries kind);
 
 bool exists(const QString& path);
+// A regular file, or a link to one.
+bool isFile(const QString& path);
 bool isDirectory(const QString& path);
 bool remove(const QString& path);
 // Renames unless `to` exists.

@@ -1,5 +1,6 @@
 #include "tool/StoreCheck.h"
 
+#include "store/LocalPath.h"
 #include "store/NotebookStore.h"
 #include "tool/StoreNotes.h"
 
@@ -23,7 +24,7 @@ int StoreCheck::run(QTextStream& out, QTextStream& err) const
         if (note.problem.isEmpty())
             continue;
         ++unsound;
-        out << QDir::toNativeSeparators(note.path) << ": " << note.problem << '\n';
+        out << QDir::toNativeSeparators(LocalPath::forDisplay(note.path)) << ": " << note.problem << '\n';
     }
     if (unsound == 0)
         out << checked << (checked == 1 ? " note file checked, it is sound.\n" : " note files checked, all sound.\n");

@@ -1,5 +1,6 @@
 #include "tool/StoreExport.h"
 
+#include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 #include "store/NotebookStore.h"
 #include "tool/StoreNotes.h"
@@ -94,11 +95,12 @@ int StoreExport::run(const QString& destination, DocumentFormats::Format format,
         body.setDefaultFont(m_context.noteFont());
         StoreNotes::read(note, &body);
         if (!note.readable || !note.hasText) {
-            err << "plimnotes-tool: skipped " << QDir::toNativeSeparators(note.path) << ": " << note.problem << '\n';
+            err << "plimnotes-tool: skipped " << QDir::toNativeSeparators(LocalPath::forDisplay(note.path)) << ": "
+                << note.problem << '\n';
             ++failures;
             continue;
         }
-        const QString folderName = safeFileName(note.book);
+        const QString folderName = safeFileName(LocalPath::forDisplay(note.book));
         const QString folder = target + QLatin1Char('/') + folderName;
         if (!QDir().mkpath(folder)) {
             err << "plimnotes-tool: cannot create the folder " << QDir::toNativeSeparators(folder) << '\n';

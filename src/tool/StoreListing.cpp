@@ -3,6 +3,7 @@
 #include "alarm/AlarmRules.h"
 #include "store/BgrColor.h"
 #include "store/DayCount.h"
+#include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 #include "store/NotebookStore.h"
 
@@ -22,7 +23,7 @@ QString title(const StoreNote& note)
 {
     if (note.readable)
         return note.record.MyTitle;
-    return NoteFileNames::titleFromFileName(QFileInfo(note.path).completeBaseName());
+    return LocalPath::forDisplay(NoteFileNames::titleFromFileName(QFileInfo(note.path).completeBaseName()));
 }
 
 QString colourText(int bgr)
@@ -165,7 +166,8 @@ QList<StoreListing::Book> StoreListing::collect(QTextStream& err) const
     for (StoreNote note : located) {
         StoreNotes::read(note);
         if (!note.isFile) {
-            err << "plimnotes-tool: skipped " << QDir::toNativeSeparators(note.path) << ": " << note.problem << '\n';
+            err << "plimnotes-tool: skipped " << QDir::toNativeSeparators(LocalPath::forDisplay(note.path)) << ": "
+                << note.problem << '\n';
             continue;
         }
         if (books.isEmpty() || books.last().name != note.book)
@@ -191,15 +193,15 @@ QString StoreListing::table(const QList<Book>& books) const
     QList<QStringList> rows;
     for (const Book& book : books) {
         if (book.notes.isEmpty())
-            rows.append(
-                {book.name, QStringLiteral("(no notes)"), QString(), QString(), QString(), QString(), QString()});
+            rows.append({LocalPath::forDisplay(book.name), QStringLiteral("(no notes)"), QString(), QString(),
+                         QString(), QString(), QString()});
         for (const StoreNote& note : book.notes) {
             const bool known = note.readable;
-            rows.append({book.name, NoteFileNames::lineTextForTitle(title(note)), state(note),
+            rows.append({LocalPath::forDisplay(book.name), NoteFileNames::lineTextForTitle(title(note)), state(note),
                          known ? colourText(note.record.color) : QString(),
                          known ? geometryText(note.record.geometry) : QString(),
                          known ? alarmText(note.record.alarm, m_context.now) : QString(),
-                         ToolSupport::storeRelative(store, note.path)});
+                         LocalPath::forDisplay(ToolSupport::storeRelative(store, note.path))});
         }
     }
 
@@ -239,7 +241,7 @@ QJsonDocument StoreListing::json(const QList<Book>& books) const
         for (const StoreNote& note : book.notes) {
             QJsonObject json;
             json[QStringLiteral("title")] = title(note);
-            json[QStringLiteral("file")] = note.path;
+            json[QStringLiteral("file")] = LocalPath::forDisplay(note.path);
             json[QStringLiteral("state")] = state(note);
             if (!note.problem.isEmpty())
                 json[QStringLiteral("problem")] = note.problem;
@@ -258,8 +260,8 @@ QJsonDocument StoreListing::json(const QList<Book>& books) const
             notes.append(json);
         }
         QJsonObject json;
-        json[QStringLiteral("name")] = book.name;
-        json[QStringLiteral("directory")] = store.bookDirectory(book.name);
+        json[QStringLiteral("name")] = LocalPath::forDisplay(book.name);
+        json[QStringLiteral("directory")] = LocalPath::forDisplay(store.bookDirectory(book.name));
         json[QStringLiteral("notes")] = notes;
         bookList.append(json);
     }

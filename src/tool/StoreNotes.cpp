@@ -1,6 +1,7 @@
 #include "tool/StoreNotes.h"
 
 #include "rtf/RtfReader.h"
+#include "store/LocalPath.h"
 #include "store/NoteFile.h"
 #include "store/NotebookStore.h"
 #include "tool/ToolContext.h"
@@ -63,7 +64,7 @@ bool read(StoreNote& note, QTextDocument* body)
     note.problem.clear();
     note.readable = false;
     note.hasText = false;
-    note.isFile = QFileInfo(note.path).isFile();
+    note.isFile = LocalPath::isFile(note.path);
     QByteArray bytes;
     if (!ToolSupport::readBounded(note.path, &bytes, &note.problem))
         return false;

@@ -3,6 +3,7 @@
 #include "platform/SingleInstanceGuard.h"
 #include "rtf/RtfReader.h"
 #include "store/DayCount.h"
+#include "store/LocalPath.h"
 #include "store/NoteFile.h"
 #include "tool/NoteImport.h"
 #include "tool/StoreExport.h"
@@ -48,6 +49,7 @@ private slots:
 
     void checkReportsEachUnsoundFile();
     void checkPassesASoundStore();
+    void namesThatAreNotTextAreListedCheckedAndExported();
     void aFileLargerThanAnyNoteIsNotRead();
 
     void convertRtfDataToJson_data();
@@ -604,6 +606,32 @@ void TestToolCommands::checkReportsEachUnsoundFile()
         QVERIFY2(matching.first().contains(it.value()), qPrintable(matching.first()));
     }
     QCOMPARE(store.snapshot(), before);
+}
+
+// A book and a note whose names on disk are not UTF-8: listed with a stand-in for the bytes that are
+// not text, read, checked and exported like any other.
+void TestToolCommands::namesThatAreNotTextAreListedCheckedAndExported()
+{
+    ToolTestStore store;
+    const QString book = LocalPath::decode("Caf\xE9");
+    QVERIFY(LocalPath::makeDirectory(store.store().bookDirectory(book)));
+    QTextDocument body;
+    body.setPlainText(QStringLiteral("kept"));
+    const QString file = store.store().bookDirectory(book) + u'/' + LocalPath::decode("R\xE9sum\xE9__1.PN2");
+    QVERIFY(NoteFileIO::save(file, ToolTestStore::record(QStringLiteral("R\u00E9sum\u00E9")), body));
+
+    const auto listed = store.run({QStringLiteral("list"), QStringLiteral("--json")});
+    QCOMPARE(listed.status, 0);
+    const QJsonDocument json = QJsonDocument::fromJson(listed.out.toUtf8());
+    const QJsonObject onlyBook = json.object().value(QStringLiteral("books")).toArray().first().toObject();
+    QCOMPARE(onlyBook.value(QStringLiteral("name")).toString(), QStringLiteral("Caf\uFFFD"));
+    const QJsonObject note = findNote(json, QStringLiteral("R\u00E9sum\u00E9"));
+    QVERIFY(note.value(QStringLiteral("file")).toString().endsWith(QStringLiteral("/R\uFFFDsum\uFFFD__1.PN2")));
+
+    QCOMPARE(store.run({QStringLiteral("check")}).status, 0);
+    QTemporaryDir out;
+    QCOMPARE(store.run({QStringLiteral("export"), out.path()}).status, 0);
+    QVERIFY(QFile::exists(out.path() + QStringLiteral("/Caf\uFFFD/R\u00E9sum\u00E9.rtf")));
 }
 
 void TestToolCommands::checkPassesASoundStore()
