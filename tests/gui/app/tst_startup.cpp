@@ -29,6 +29,17 @@ namespace {
 
 using TestFiles::readAll;
 
+// A note file as the program writes it.
+QByteArray noteFile(const QString& title, const QString& text, bool visible = true)
+{
+    NoteRecord record;
+    record.MyTitle = title;
+    record.visible = visible;
+    QTextDocument body;
+    body.setPlainText(text);
+    return NoteFileIO::compose(QString(), record, body);
+}
+
 QByteArray readRaw(const QByteArray& path)
 {
     QByteArray bytes;
@@ -147,10 +158,7 @@ private slots:
         NoteListFixture fixture;
         const QString book = fixture.bookPath(QStringLiteral("Work"));
         QVERIFY(QDir().mkpath(book));
-        NoteRecord record;
-        record.MyTitle = QStringLiteral("Fine");
-        QTextDocument body;
-        QVERIFY(NoteFileIO::save(book + QStringLiteral("/fine.PN2"), record, body));
+        writeFile(book + QStringLiteral("/fine.PN2"), noteFile(QStringLiteral("Fine"), QString()));
         const QString odd = book + QStringLiteral("/odd.PN2");
         if (kind == QLatin1String("huge")) {
             QFile file(odd);
@@ -352,11 +360,7 @@ private slots:
         NoteListFixture fixture;
         const QString book = fixture.bookPath(QStringLiteral("Work"));
         QVERIFY(QDir().mkpath(book));
-        NoteRecord record;
-        record.MyTitle = title;
-        QTextDocument body;
-        body.setPlainText(QStringLiteral("first words"));
-        QVERIFY(NoteFileIO::save(book + QStringLiteral("/odd.PN2"), record, body));
+        writeFile(book + QStringLiteral("/odd.PN2"), noteFile(title, QStringLiteral("first words")));
 
         TNL& noteList = fixture.start();
         QCOMPARE(noteList.Notes().NoteCount(), 1);
@@ -388,11 +392,7 @@ private slots:
         QVERIFY(QDir().mkpath(fixture.bookPath(QStringLiteral("Work"))));
         QCOMPARE(::mkdir(book.constData(), 0700), 0);
         const auto writeRaw = [](const QByteArray& path, const QString& title, const QString& text) {
-            NoteRecord record;
-            record.MyTitle = title;
-            QTextDocument body;
-            body.setPlainText(text);
-            const QByteArray bytes = NoteFileIO::compose(QString(), record, body);
+            const QByteArray bytes = noteFile(title, text);
             FILE* file = std::fopen(path.constData(), "wb");
             QVERIFY(file);
             QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
@@ -488,13 +488,8 @@ private slots:
         QVERIFY(QDir().mkpath(book));
         const int total = NoteTable::kSlots + 3;
         for (int i = 0; i < total; ++i) {
-            NoteRecord record;
-            record.MyTitle = QStringLiteral("Note %1").arg(i);
-            record.visible = false;
-            QTextDocument body;
-            body.setPlainText(record.MyTitle);
-            writeFile(book + QStringLiteral("/Note %1__1_010126_000000.PN2").arg(i),
-                      NoteFileIO::compose(QString(), record, body));
+            const QString title = QStringLiteral("Note %1").arg(i);
+            writeFile(book + QStringLiteral("/Note %1__1_010126_000000.PN2").arg(i), noteFile(title, title, false));
         }
 
         TNL& noteList = fixture.start();
