@@ -392,6 +392,8 @@ void TNL::GetExistingNotes(const QString& rootName)
         qInfo("completed an interrupted save of %s", qUtf8Printable(path));
     for (const QString& path : recovery.removed)
         qInfo("removed %s, left by an interrupted save", qUtf8Printable(path));
+    for (const QString& path : recovery.keptAsClosed)
+        m_recoveredFiles.append(LocalPath::forDisplay(path));
     m_tree.addRoot(kRootName);
     for (const QString& book : m_store.books())
         m_tree.select(m_tree.addBook(book));
@@ -433,6 +435,14 @@ void TNL::loadBook(QTreeWidgetItem* book)
 
 void TNL::reportUnreadableFiles()
 {
+    if (!m_recoveredFiles.isEmpty()) {
+        m_services.prompter->message(
+            QStringLiteral("Notes recovered"),
+            QStringLiteral("A save that an earlier version did not finish left newer text beside these notes. It "
+                           "was kept as closed notes (Show closed notes):\r\n\r\n") +
+                m_recoveredFiles.join(QStringLiteral("\r\n")));
+        m_recoveredFiles.clear();
+    }
     if (m_notesNotOpened > 0) {
         m_services.prompter->message(
             QStringLiteral("Notes not opened"),

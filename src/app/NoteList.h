@@ -250,6 +250,7 @@ private:
     bool m_quitWithoutAsking = false;
     QStringList m_unreadableFiles;
     int m_notesNotOpened = 0;
+    QStringList m_recoveredFiles;
 
     QLabel* m_image1 = nullptr;
     QLabel* m_titleImg = nullptr;

@@ -60,6 +60,25 @@ void finishWrite(const QString& temporary, Recovery& recovery)
         recovery.removed.append(temporary);
 }
 
+// A free closed-note name beside `target` that still reads back the target's title.
+QString recoveredName(const QString& target)
+{
+    const QString stem = target.left(target.size() - 4) + QStringLiteral("_recovered");
+    QString candidate = stem + QStringLiteral(".PND");
+    for (int extra = 2; LocalPath::exists(candidate); ++extra)
+        candidate = stem + QLatin1Char('_') + QString::number(extra) + QStringLiteral(".PND");
+    return candidate;
+}
+
+void keepOlderTemporary(const QString& temporary, Recovery& recovery)
+{
+    if (!isWholeNoteFile(temporary))
+        return;
+    const QString closed = recoveredName(SafeFile::targetOfOlderTemporary(temporary));
+    if (LocalPath::rename(temporary, closed))
+        recovery.keptAsClosed.append(closed);
+}
+
 } // namespace
 
 QString moveRecordOf(const QString& from)
@@ -99,6 +118,8 @@ Recovery recover(const NotebookStore& store)
         for (const QString& path : filesOf(book)) {
             if (SafeFile::isTemporaryName(path) && isNoteFileName(SafeFile::targetOfTemporary(path)))
                 finishWrite(path, recovery);
+            else if (SafeFile::isOlderTemporaryName(path) && isNoteFileName(SafeFile::targetOfOlderTemporary(path)))
+                keepOlderTemporary(path, recovery);
         }
     }
     for (const QString& book : books) {

@@ -22,13 +22,29 @@ namespace SafeFile {
 
 namespace {
 
-constexpr int kTemporarySuffixLength = 6;
+constexpr int kRandomLength = 6;
+// Marks the temporary files of this program's own writes, so that start-up can tell them from
+// any file a user keeps beside a note (an older version's "Name.PN2.XXXXXX" looks like a backup).
+const QString kTemporaryMark = QStringLiteral(".plim-");
+
+bool endsInRandomLetters(const QString& path, qsizetype markLength, QChar markEnd)
+{
+    const qsizetype start = path.size() - kRandomLength;
+    if (start - markLength <= 0 || path.at(start - 1) != markEnd)
+        return false;
+    for (qsizetype i = start; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
 
 QString temporaryName(const QString& target)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = target + QLatin1Char('.');
-    for (int i = 0; i < kTemporarySuffixLength; ++i)
+    QString name = target + kTemporaryMark;
+    for (int i = 0; i < kRandomLength; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
     return name;
 }
@@ -205,20 +221,23 @@ bool replace(const QString& from, const QString& to)
 
 bool isTemporaryName(const QString& path)
 {
-    const qsizetype dot = path.size() - kTemporarySuffixLength - 1;
-    if (dot <= 0 || path.at(dot) != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = dot + 1; i < path.size(); ++i) {
-        const QChar c = path.at(i);
-        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
-            return false;
-    }
-    return true;
+    return endsInRandomLetters(path, kTemporaryMark.size(), QLatin1Char('-')) &&
+           path.mid(path.size() - kRandomLength - kTemporaryMark.size(), kTemporaryMark.size()) == kTemporaryMark;
 }
 
 QString targetOfTemporary(const QString& path)
 {
-    return path.left(path.size() - kTemporarySuffixLength - 1);
+    return path.left(path.size() - kRandomLength - kTemporaryMark.size());
+}
+
+bool isOlderTemporaryName(const QString& path)
+{
+    return !isTemporaryName(path) && endsInRandomLetters(path, 1, QLatin1Char('.'));
+}
+
+QString targetOfOlderTemporary(const QString& path)
+{
+    return path.left(path.size() - kRandomLength - 1);
 }
 
 } // namespace SafeFile

@@ -22,9 +22,13 @@ bool moveAtomically(const QString& from, const QString& to);
 bool replace(const QString& from, const QString& to);
 
 // Whether `path` has the form of the temporary file a write to `target` goes through: the
-// target's name, a dot and six letters or digits.
+// target's name, ".plim-" and six letters or digits.
 bool isTemporaryName(const QString& path);
 // The file a temporary file was written to replace.
 QString targetOfTemporary(const QString& path);
+// The form older versions gave their temporary files: the target's name, a dot and six letters or
+// digits. A user's own copy may look the same ("Name.PN2.backup").
+bool isOlderTemporaryName(const QString& path);
+QString targetOfOlderTemporary(const QString& path);
 
 } // namespace SafeFile

@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<Files>("homeAfter");
         QTest::addColumn<Files>("awayAfter");
         const QString note = QStringLiteral("a__1.PN2");
-        const QString temporary = QStringLiteral("a__1.PN2.Xy12Zq");
+        const QString temporary = QStringLiteral("a__1.PN2.plim-Xy12Zq");
         const QString record = QStringLiteral("a__1.PN2.moving-to");
         const QString target = QStringLiteral("a__2.PN2");
 
@@ -78,7 +78,7 @@ private slots:
         QTest::addRow("new text cut short")
             << Files{{note, u"old"_s}, {temporary, u"cut"_s}} << Files{} << Files{{note, u"old"_s}} << Files{};
         QTest::addRow("a closed note's write cut short")
-            << Files{{u"b__1.PND"_s, u"old"_s}, {u"b__1.PND.abcdef"_s, u"cut"_s}} << Files{}
+            << Files{{u"b__1.PND"_s, u"old"_s}, {u"b__1.PND.plim-abcdef"_s, u"cut"_s}} << Files{}
             << Files{{u"b__1.PND"_s, u"old"_s}} << Files{};
         QTest::addRow("moved: written in the other book, the old file still there")
             << Files{{note, u"old"_s}, {record, target}} << Files{{target, u"moved"_s}} << Files{}
@@ -88,20 +88,29 @@ private slots:
         QTest::addRow("move begun, nothing written in the other book")
             << Files{{note, u"old"_s}, {record, target}} << Files{} << Files{{note, u"old"_s}} << Files{};
         QTest::addRow("move whose new file is still a whole temporary")
-            << Files{{note, u"old"_s}, {record, target}} << Files{{target + u".q1w2e3"_s, u"moved"_s}} << Files{}
+            << Files{{note, u"old"_s}, {record, target}} << Files{{target + u".plim-q1w2e3"_s, u"moved"_s}} << Files{}
             << Files{{target, u"moved"_s}};
         QTest::addRow("move whose new file was cut short")
-            << Files{{note, u"old"_s}, {record, target}} << Files{{target + u".q1w2e3"_s, u"cut"_s}}
+            << Files{{note, u"old"_s}, {record, target}} << Files{{target + u".plim-q1w2e3"_s, u"cut"_s}}
             << Files{{note, u"old"_s}} << Files{};
-        QTest::addRow("files that only look alike stay") << Files{{u"list.txt.abcdef"_s, u"new"_s},
-                                                                  {u"a__1.PN2.toolong7"_s, u"new"_s},
+        // What an older version left, or a copy the user keeps, is never put in a note's place.
+        QTest::addRow("an older version's whole temporary becomes a closed note")
+            << Files{{note, u"old"_s}, {u"a__1.PN2.Xy12Zq"_s, u"new"_s}, {u"a__1_recovered.PND"_s, u"old"_s}} << Files{}
+            << Files{{note, u"old"_s}, {u"a__1_recovered.PND"_s, u"old"_s}, {u"a__1_recovered_2.PND"_s, u"new"_s}}
+            << Files{};
+        QTest::addRow("an older version's cut temporary stays")
+            << Files{{note, u"old"_s}, {u"a__1.PN2.backup"_s, u"cut"_s}} << Files{}
+            << Files{{note, u"old"_s}, {u"a__1.PN2.backup"_s, u"cut"_s}} << Files{};
+        QTest::addRow("files that only look alike stay") << Files{{u"list.txt.plim-abcdef"_s, u"new"_s},
+                                                                  {u"a__1.PN2.plim-toolong7"_s, u"new"_s},
                                                                   {u"a__1.PN2.ab-def"_s, u"new"_s}}
                                                          << Files{}
-                                                         << Files{{u"list.txt.abcdef"_s, u"new"_s},
-                                                                  {u"a__1.PN2.toolong7"_s, u"new"_s},
+                                                         << Files{{u"list.txt.plim-abcdef"_s, u"new"_s},
+                                                                  {u"a__1.PN2.plim-toolong7"_s, u"new"_s},
                                                                   {u"a__1.PN2.ab-def"_s, u"new"_s}}
                                                          << Files{};
     }
+
     void finishesOrUndoesEveryInterruptedSave()
     {
         using Files = QMap<QString, QString>;
