@@ -8,6 +8,7 @@
 #include "app/HelpWindow.h"
 #include "app/NoteListGlyphs.h"
 #include "app/NoteTreeWidget.h"
+#include "app/ProgramEnd.h"
 #include "app/TrayMenu.h"
 #include "app/TrayMenuWindows.h"
 #include "mail/EmailScreen.h"
@@ -569,7 +570,11 @@ void TNL::ExitButClick()
 void TNL::quitOnRequest()
 {
     m_quitWithoutAsking = true;
-    close();
+    // A dialog waiting for an answer would hold the program in its own event loop. When it is the exit's
+    // question about notes that could not be saved, that exit goes on from there.
+    ProgramEnd::closeDialogs();
+    if (!m_exitSaving && !m_closing)
+        close();
 }
 
 void TNL::bringToFront()
@@ -622,27 +627,37 @@ bool TNL::FormCloseQuery()
     const QStringList failed = saveChangedNotes();
     if (failed.isEmpty() || m_quitWithoutAsking)
         return true;
-    return m_services.prompter->question(QStringLiteral("Notes not saved"),
-                                         QStringLiteral("These notes could not be saved:\r\n\r\n") +
-                                             failed.join(QStringLiteral("\r\n")) +
-                                             QStringLiteral("\r\n\r\nQuit anyway and lose their changes?"));
+    const bool quitAnyway = m_services.prompter->question(
+        QStringLiteral("Notes not saved"), QStringLiteral("These notes could not be saved:\r\n\r\n") +
+                                               failed.join(QStringLiteral("\r\n")) +
+                                               QStringLiteral("\r\n\r\nQuit anyway and lose their changes?"));
+    // The system may ask the program to end while the question is up: that closes it and answers it.
+    return quitAnyway || m_quitWithoutAsking;
 }
 
 void TNL::closeEvent(QCloseEvent* event)
 {
-    if (m_closing || m_stopping || FormCloseQuery()) {
-        m_closing = true;
-        // The windows go now, the notes themselves with the note list: the program can be told to
-        // quit while a dialog works on a note, and that dialog finishes with its note after this.
-        for (int slot = 1; slot <= NoteTable::kSlots; ++slot) {
-            if (Anote* note = m_notes.at(slot))
-                note->QWidget::hide();
+    if (!m_closing && !m_stopping) {
+        m_exitSaving = true;
+        const bool quit = FormCloseQuery();
+        m_exitSaving = false;
+        if (!quit) {
+            event->ignore();
+            return;
         }
-        event->accept();
-        QApplication::quit();
-        return;
     }
-    event->ignore();
+    const bool first = !m_closing;
+    m_closing = true;
+    // The windows go now, the notes themselves with the note list: the program can be told to
+    // quit while a dialog works on a note, and that dialog finishes with its note after this.
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot) {
+        if (Anote* note = m_notes.at(slot))
+            note->QWidget::hide();
+    }
+    event->accept();
+    ProgramEnd::closeDialogs();
+    if (first)
+        emit ended();
 }
 
 bool TNL::eventFilter(QObject* watched, QEvent* event)

@@ -73,6 +73,8 @@ public:
     NoteFiles& noteFiles() { return m_files; }
     const NotebookStore& store() const { return m_store; }
     bool isLoading() const { return m_loading; }
+    // The note list has saved and closed for good: the program is to end.
+    bool hasEnded() const { return m_closing; }
 
     bool SpawnNote(bool show);
     void GetExistingNotes(const QString& rootName);
@@ -175,6 +177,10 @@ public slots:
     // Lets the user drag the whole window from one of its handles.
     void MoveMe(QWidget* handle, const QPoint& globalPos);
 
+signals:
+    // Sent once when the note list has saved and closed for good.
+    void ended();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -248,6 +254,7 @@ private:
     bool m_stopping = false;
     bool m_closing = false;
     bool m_quitWithoutAsking = false;
+    bool m_exitSaving = false; // the exit's save runs, and may be asking about notes it could not save
     QStringList m_unreadableFiles;
     int m_notesNotOpened = 0;
 
