@@ -32,6 +32,7 @@
 #include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 #include "widgets/MagneticForm.h"
+#include "widgets/OnScreenPlacement.h"
 #include "widgets/PNHints.h"
 #include "widgets/SystrayPersist.h"
 
@@ -292,9 +293,20 @@ void TNL::layoutControls()
     m_version->setGeometry(contentWidth - 90, kBottomBarHeight - 12, 56, 11);
 }
 
+// Only the places the program gives the list are kept for the next start: while a window manager maps or
+// reparents the window, the window system may report it at the origin of its parent for a while.
+void TNL::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!event->spontaneous())
+        m_placedGeometry.moveTopLeft(pos());
+}
+
 void TNL::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (!event->spontaneous())
+        m_placedGeometry.setSize(size());
     // The side picture's height; a shorter list shows the picture cut off at the bottom.
     if (height() < kTitleImgHeight)
         resize(width(), kTitleImgHeight);
@@ -333,8 +345,13 @@ void TNL::placeAgainstEdge()
     const int top = settings.readInteger(QStringLiteral("NLt"), static_cast<int>(virtualScreen.height() * 0.1));
     const int height = settings.readInteger(QStringLiteral("NLh"), static_cast<int>(virtualScreen.height() * 0.9));
     const int width = settings.readInteger(QStringLiteral("NLw"), kDesignWidth);
-    const int left = m_prefs.AnchorLeft ? 0 : screenWidth - width;
-    setGeometry(left, top, width, std::max(height, kDesignHeight / 2));
+    // Settings from other screens, or edited by hand, must not leave the list too large or out of reach.
+    const QRect stored(0, top, width, std::max(height, kDesignHeight / 2));
+    const QRect placed =
+        OnScreenPlacement::place(stored, OnScreenPlacement::currentScreens(), kBorder + kTitleBarHeight);
+    const int left = m_prefs.AnchorLeft ? 0 : screenWidth - placed.width();
+    setGeometry(left, placed.top(), placed.width(), placed.height());
+    m_placedGeometry = geometry();
 }
 
 void TNL::showEvent(QShowEvent* event)
@@ -596,10 +613,10 @@ void TNL::SaveRegStuff()
     // then the note list's own place and column widths.
     SettingsStore& settings = *m_services.settings;
     m_prefs.saveAtExit(settings);
-    settings.writeInteger(PreferenceTable::key(PrefId::NLt), y());
-    settings.writeInteger(PreferenceTable::key(PrefId::NLw), width());
-    settings.writeInteger(PreferenceTable::key(PrefId::NLh), height());
-    settings.writeInteger(PreferenceTable::key(PrefId::NLl), x());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLt), m_placedGeometry.y());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLw), m_placedGeometry.width());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLh), m_placedGeometry.height());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLl), m_placedGeometry.x());
     settings.writeInteger(PreferenceTable::key(PrefId::NLMainColW), m_treeWidget->columnWidth(NoteTree::TitleColumn));
     settings.writeInteger(PreferenceTable::key(PrefId::NLAlmColW), m_treeWidget->columnWidth(NoteTree::AlarmColumn));
     settings.sync();

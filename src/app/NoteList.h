@@ -184,6 +184,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -257,6 +258,7 @@ private:
     bool m_exitSaving = false; // the exit's save runs, and may be asking about notes it could not save
     QStringList m_unreadableFiles;
     int m_notesNotOpened = 0;
+    QRect m_placedGeometry; // where the program last put the list; kept for the next start
 
     QLabel* m_image1 = nullptr;
     QLabel* m_titleImg = nullptr;
