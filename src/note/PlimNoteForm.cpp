@@ -298,7 +298,10 @@ void TPlimNoteForm::markGeometryChange()
 
 void TPlimNoteForm::keepOnScreen()
 {
-    const QRect wanted = geometry() == m_placedGeometry ? m_record.geometry : geometry();
+    // Away from where it was put, the window stands where the user moved it: that is the place wanted now.
+    if (geometry() != m_placedGeometry)
+        m_record.geometry = geometry();
+    const QRect wanted = m_record.geometry;
     const QRect placed =
         OnScreenPlacement::place(wanted, OnScreenPlacement::currentScreens(), kFrameWidth + kTitleBarHeight);
     if (placed != geometry()) {
