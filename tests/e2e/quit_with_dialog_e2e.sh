@@ -49,6 +49,10 @@ for signal in TERM HUP; do
     timeout 20 xdotool search --sync --onlyvisible --name "^Some notes could not be read$" >/dev/null ||
         fail "the message about the damaged file never appeared"
     xdotool key Return
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name "^Some notes could not be read$" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
     wait_for_note
     xdotool windowmove --sync "$note" 400 200
     type_into_note "$signal"
