@@ -8,6 +8,7 @@
 #include "app/HelpWindow.h"
 #include "app/NoteListGlyphs.h"
 #include "app/NoteTreeWidget.h"
+#include "app/ProgramEnd.h"
 #include "app/TrayMenu.h"
 #include "app/TrayMenuWindows.h"
 #include "mail/EmailScreen.h"
@@ -31,6 +32,7 @@
 #include "store/LocalPath.h"
 #include "store/NoteFileNames.h"
 #include "widgets/MagneticForm.h"
+#include "widgets/OnScreenPlacement.h"
 #include "widgets/PNHints.h"
 #include "widgets/SystrayPersist.h"
 
@@ -291,9 +293,20 @@ void TNL::layoutControls()
     m_version->setGeometry(contentWidth - 90, kBottomBarHeight - 12, 56, 11);
 }
 
+// Only the places the program gives the list are kept for the next start: while a window manager maps or
+// reparents the window, the window system may report it at the origin of its parent for a while.
+void TNL::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!event->spontaneous())
+        m_placedGeometry.moveTopLeft(pos());
+}
+
 void TNL::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (!event->spontaneous())
+        m_placedGeometry.setSize(size());
     // The side picture's height; a shorter list shows the picture cut off at the bottom.
     if (height() < kTitleImgHeight)
         resize(width(), kTitleImgHeight);
@@ -332,8 +345,13 @@ void TNL::placeAgainstEdge()
     const int top = settings.readInteger(QStringLiteral("NLt"), static_cast<int>(virtualScreen.height() * 0.1));
     const int height = settings.readInteger(QStringLiteral("NLh"), static_cast<int>(virtualScreen.height() * 0.9));
     const int width = settings.readInteger(QStringLiteral("NLw"), kDesignWidth);
-    const int left = m_prefs.AnchorLeft ? 0 : screenWidth - width;
-    setGeometry(left, top, width, std::max(height, kDesignHeight / 2));
+    // Settings from other screens, or edited by hand, must not leave the list too large or out of reach.
+    const QRect stored(0, top, width, std::max(height, kDesignHeight / 2));
+    const QRect placed =
+        OnScreenPlacement::place(stored, OnScreenPlacement::currentScreens(), kBorder + kTitleBarHeight);
+    const int left = m_prefs.AnchorLeft ? 0 : screenWidth - placed.width();
+    setGeometry(left, placed.top(), placed.width(), placed.height());
+    m_placedGeometry = geometry();
 }
 
 void TNL::showEvent(QShowEvent* event)
@@ -579,7 +597,11 @@ void TNL::ExitButClick()
 void TNL::quitOnRequest()
 {
     m_quitWithoutAsking = true;
-    close();
+    // A dialog waiting for an answer would hold the program in its own event loop. When it is the exit's
+    // question about notes that could not be saved, that exit goes on from there.
+    ProgramEnd::closeDialogs();
+    if (!m_exitSaving && !m_closing)
+        close();
 }
 
 void TNL::bringToFront()
@@ -601,10 +623,10 @@ void TNL::SaveRegStuff()
     // then the note list's own place and column widths.
     SettingsStore& settings = *m_services.settings;
     m_prefs.saveAtExit(settings);
-    settings.writeInteger(PreferenceTable::key(PrefId::NLt), y());
-    settings.writeInteger(PreferenceTable::key(PrefId::NLw), width());
-    settings.writeInteger(PreferenceTable::key(PrefId::NLh), height());
-    settings.writeInteger(PreferenceTable::key(PrefId::NLl), x());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLt), m_placedGeometry.y());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLw), m_placedGeometry.width());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLh), m_placedGeometry.height());
+    settings.writeInteger(PreferenceTable::key(PrefId::NLl), m_placedGeometry.x());
     settings.writeInteger(PreferenceTable::key(PrefId::NLMainColW), m_treeWidget->columnWidth(NoteTree::TitleColumn));
     settings.writeInteger(PreferenceTable::key(PrefId::NLAlmColW), m_treeWidget->columnWidth(NoteTree::AlarmColumn));
     settings.sync();
@@ -632,27 +654,37 @@ bool TNL::FormCloseQuery()
     const QStringList failed = saveChangedNotes();
     if (failed.isEmpty() || m_quitWithoutAsking)
         return true;
-    return m_services.prompter->question(QStringLiteral("Notes not saved"),
-                                         QStringLiteral("These notes could not be saved:\r\n\r\n") +
-                                             failed.join(QStringLiteral("\r\n")) +
-                                             QStringLiteral("\r\n\r\nQuit anyway and lose their changes?"));
+    const bool quitAnyway = m_services.prompter->question(
+        QStringLiteral("Notes not saved"), QStringLiteral("These notes could not be saved:\r\n\r\n") +
+                                               failed.join(QStringLiteral("\r\n")) +
+                                               QStringLiteral("\r\n\r\nQuit anyway and lose their changes?"));
+    // The system may ask the program to end while the question is up: that closes it and answers it.
+    return quitAnyway || m_quitWithoutAsking;
 }
 
 void TNL::closeEvent(QCloseEvent* event)
 {
-    if (m_closing || m_stopping || FormCloseQuery()) {
-        m_closing = true;
-        // The windows go now, the notes themselves with the note list: the program can be told to
-        // quit while a dialog works on a note, and that dialog finishes with its note after this.
-        for (int slot = 1; slot <= NoteTable::kSlots; ++slot) {
-            if (Anote* note = m_notes.at(slot))
-                note->QWidget::hide();
+    if (!m_closing && !m_stopping) {
+        m_exitSaving = true;
+        const bool quit = FormCloseQuery();
+        m_exitSaving = false;
+        if (!quit) {
+            event->ignore();
+            return;
         }
-        event->accept();
-        QApplication::quit();
-        return;
     }
-    event->ignore();
+    const bool first = !m_closing;
+    m_closing = true;
+    // The windows go now, the notes themselves with the note list: the program can be told to
+    // quit while a dialog works on a note, and that dialog finishes with its note after this.
+    for (int slot = 1; slot <= NoteTable::kSlots; ++slot) {
+        if (Anote* note = m_notes.at(slot))
+            note->QWidget::hide();
+    }
+    event->accept();
+    ProgramEnd::closeDialogs();
+    if (first)
+        emit ended();
 }
 
 bool TNL::eventFilter(QObject* watched, QEvent* event)

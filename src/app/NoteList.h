@@ -73,6 +73,8 @@ public:
     NoteFiles& noteFiles() { return m_files; }
     const NotebookStore& store() const { return m_store; }
     bool isLoading() const { return m_loading; }
+    // The note list has saved and closed for good: the program is to end.
+    bool hasEnded() const { return m_closing; }
 
     bool SpawnNote(bool show);
     void GetExistingNotes(const QString& rootName);
@@ -175,9 +177,14 @@ public slots:
     // Lets the user drag the whole window from one of its handles.
     void MoveMe(QWidget* handle, const QPoint& globalPos);
 
+signals:
+    // Sent once when the note list has saved and closed for good.
+    void ended();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -248,9 +255,11 @@ private:
     bool m_stopping = false;
     bool m_closing = false;
     bool m_quitWithoutAsking = false;
+    bool m_exitSaving = false; // the exit's save runs, and may be asking about notes it could not save
     QStringList m_unreadableFiles;
     int m_notesNotOpened = 0;
     QStringList m_recoveredFiles;
+    QRect m_placedGeometry; // where the program last put the list; kept for the next start
 
     QLabel* m_image1 = nullptr;
     QLabel* m_titleImg = nullptr;

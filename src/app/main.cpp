@@ -1,4 +1,5 @@
 #include "app/NoteList.h"
+#include "app/ProgramEnd.h"
 #include "note/SystemPrinterSink.h"
 #include "platform/AutoStart.h"
 #include "platform/Clock.h"
@@ -39,17 +40,26 @@ int main(int argc, char* argv[])
     DesktopSound sound(programDirectory);
     DesktopShell shell;
     SystemClock clock;
-    TerminationSignals terminationSignals;
     SystemAutoStart autoStart(QApplication::applicationFilePath());
     SystemPrinterSink printer;
 
     TNL noteList({programDirectory, &settings, &prompter, &sound, &shell, &clock, &autoStart, &printer});
     QObject::connect(&singleCopy, &SingleInstanceGuard::raiseRequested, &noteList, &TNL::bringToFront);
+    // From here on a request to end saves first; before, no note is loaded and the default ending loses nothing.
+    TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &noteList, &TNL::quitOnRequest);
+    ProgramEnd programEnd;
+    QObject::connect(&programEnd, &ProgramEnd::requested, &noteList, &TNL::quitOnRequest);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &noteList, &TNL::quitOnRequest);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &noteList, [&noteList](QSessionManager&) {
         noteList.SaveRegStuff();
         noteList.saveChangedNotes();
     });
+    // Every event loop ends, a dialog's too; the note list has saved.
+    QObject::connect(&noteList, &TNL::ended, &app, [] { QCoreApplication::exit(0); });
     noteList.show();
+    // The request to end can come while a message of the start-up is up, before the event loop runs.
+    if (noteList.hasEnded())
+        return 0;
     return app.exec();
 }

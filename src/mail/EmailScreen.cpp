@@ -1,6 +1,7 @@
 #include "mail/EmailScreen.h"
 
 #include "widgets/MagneticForm.h"
+#include "widgets/PlainTextField.h"
 
 #include "mail/MailToListFile.h"
 #include "mail/PNeSMTP.h"
@@ -322,7 +323,7 @@ QWidget* TEmailScreen::buildOrigNotePanel()
     m_EmailSubject = named(new QLineEdit, "EmailSubject", QStringLiteral("Changes do not affect original note"));
     m_EmailSubject->setFont(arial);
     m_EmailSubject->setFocusPolicy(Qt::ClickFocus);
-    m_EmailBody = named(new QPlainTextEdit, "EmailBody");
+    m_EmailBody = named(new PlainTextField, "EmailBody");
     m_EmailBody->setFont(arial);
     m_EmailBody->setFocusPolicy(Qt::ClickFocus);
     m_EmailBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -5,6 +5,8 @@
 #include "note/PnRichEdit.h"
 #include "store/NotebookStore.h"
 #include "widgets/MagneticForm.h"
+#include "widgets/OnScreenPlacement.h"
+#include "widgets/ScreenChangeWatcher.h"
 
 #include "store/BgrColor.h"
 #include "store/NoteFileNames.h"
@@ -47,6 +49,11 @@ TPlimNoteForm::TPlimNoteForm(int slot, QWidget* parent)
     m_record.PrevH = height();
     setNoteColor(m_record.color);
     setMyTitle(QString());
+    // A screen that goes away, or a new scale, can leave the note where it cannot be reached.
+    connect(new ScreenChangeWatcher(this), &ScreenChangeWatcher::screensChanged, this, [this] {
+        if (isVisible())
+            keepOnScreen();
+    });
 }
 
 TPlimNoteForm::~TPlimNoteForm() = default;
@@ -200,6 +207,8 @@ void TPlimNoteForm::applyRecord()
     setMyTileBmpFile(m_record.MyTileBmpFile);
     applyTransparency();
     m_cleanGeometry = geometry();
+    // The record may ask for more than a window can be; it is the place wanted until the user moves the note.
+    m_placedGeometry = geometry();
     if (m_record.visible)
         showNote();
     else
@@ -208,7 +217,8 @@ void TPlimNoteForm::applyRecord()
 
 void TPlimNoteForm::captureWindowState()
 {
-    m_record.geometry = geometry();
+    if (geometry() != m_placedGeometry)
+        m_record.geometry = geometry();
     m_cleanGeometry = geometry();
     m_record.visible = isVisible();
     m_record.wordWrap = m_editor->lineWrapMode() != QTextEdit::NoWrap;
@@ -261,6 +271,7 @@ void TPlimNoteForm::hideNote()
 
 void TPlimNoteForm::showNote()
 {
+    keepOnScreen();
     show();
     m_record.visible = true;
     emit visibilityChanged(m_slot, true);
@@ -281,8 +292,27 @@ void TPlimNoteForm::moveEvent(QMoveEvent* event)
 
 void TPlimNoteForm::markGeometryChange()
 {
-    if (geometry() != m_cleanGeometry)
+    if (!m_placing && geometry() != m_cleanGeometry)
         markDirty();
+}
+
+void TPlimNoteForm::keepOnScreen()
+{
+    // Away from where it was put, the window stands where the user moved it: that is the place wanted now.
+    if (geometry() != m_placedGeometry)
+        m_record.geometry = geometry();
+    const QRect wanted = m_record.geometry;
+    const QRect placed =
+        OnScreenPlacement::place(wanted, OnScreenPlacement::currentScreens(), kFrameWidth + kTitleBarHeight);
+    if (placed != geometry()) {
+        const bool unchanged = geometry() == m_cleanGeometry;
+        m_placing = true;
+        setGeometry(placed);
+        m_placing = false;
+        if (unchanged)
+            m_cleanGeometry = geometry();
+    }
+    m_placedGeometry = geometry();
 }
 
 void TPlimNoteForm::applyResizeRule()

@@ -68,8 +68,13 @@ public:
     void setNoteColor(int color);
     // Puts the window where the record says and shows or hides it; used after a load.
     void applyRecord();
-    // Copies the window's own state (geometry, visibility, word wrap) into the record before a save.
+    // Copies the window's own state (geometry, visibility, word wrap) into the record before a save. Where the
+    // window stands only because it was brought onto the screens, the record keeps the place it asked for.
     void captureWindowState();
+    // Brings the window onto the screens there are now, no larger than its screen and with its title bar in
+    // reach; a window wholly on them stays. Not a change to save: the record keeps its place until the user moves
+    // or sizes the note. Done whenever the note shows and whenever the screens change.
+    void keepOnScreen();
 
     // The collapsed height every note plims to, shared by all notes.
     static int plimmedHeight();
@@ -126,6 +131,9 @@ private:
     bool m_inResizeRule = false;
     // The geometry last loaded or saved: moving or sizing away from it is a change to save.
     QRect m_cleanGeometry;
+    // Where keepOnScreen last put the window; while it stands there, the record's own place is the one wanted.
+    QRect m_placedGeometry;
+    bool m_placing = false;
     void markGeometryChange();
     bool m_painting = false;
     NotePassword m_password;

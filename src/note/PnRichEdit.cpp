@@ -4,17 +4,22 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QUrl>
 
 namespace {
 
@@ -55,6 +60,54 @@ int schemeLength(const QStringView candidate)
     if (candidate.mid(colon + 1).startsWith(QLatin1String("//")))
         return colon + 3;
     return colon + 1;
+}
+
+// No side longer than a note file's pictures may have.
+constexpr int kMaxPictureSide = 16384;
+
+// The picture a data: address carries, when it is one the note can keep: a whole picture Qt reads, within the
+// size a note file allows. Empty otherwise.
+QByteArray pictureFromDataAddress(const QUrl& address)
+{
+    // data:[<media type>][;base64],<data>
+    const QByteArray path = address.path(QUrl::FullyEncoded).toLatin1();
+    const qsizetype comma = path.indexOf(',');
+    if (comma < 0)
+        return QByteArray();
+    const QByteArray header = path.left(comma).toLower();
+    if (!header.startsWith("image/"))
+        return QByteArray();
+    QByteArray data = QByteArray::fromPercentEncoding(path.mid(comma + 1));
+    if (header.endsWith(";base64"))
+        data = QByteArray::fromBase64(data);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize pixels = reader.size();
+    if (!pixels.isValid() || pixels.isEmpty() || pixels.width() > kMaxPictureSide ||
+        pixels.height() > kMaxPictureSide || reader.read().isNull())
+        return QByteArray();
+    return data;
+}
+
+bool isPicture(const QVariant& resource)
+{
+    switch (resource.userType()) {
+    case QMetaType::QByteArray:
+        return !resource.toByteArray().isEmpty();
+    case QMetaType::QImage:
+        return !qvariant_cast<QImage>(resource).isNull();
+    case QMetaType::QPixmap:
+        return !qvariant_cast<QPixmap>(resource).isNull();
+    default:
+        return false;
+    }
+}
+
+// Data with no format at all is what the clipboard gives when nothing owns it.
+bool hasContent(const QMimeData* source)
+{
+    return source && !source->formats().isEmpty();
 }
 
 } // namespace
@@ -260,9 +313,15 @@ void TPnRichEdit::inputMethodEvent(QInputMethodEvent* event)
     QTextEdit::inputMethodEvent(event);
 }
 
+bool TPnRichEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return hasContent(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
 void TPnRichEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (!source || isReadOnly())
+    // Qt's own insertion reads the first format without asking whether there is one.
+    if (!hasContent(source) || isReadOnly())
         return;
     // Measured the way the editor will build the inserted text.
     int incoming = 0;
@@ -271,11 +330,62 @@ void TPnRichEdit::insertFromMimeData(const QMimeData* source)
     else if (source->hasText())
         incoming = int(source->text().size());
     const QTextCursor cursor = textCursor();
-    if (incoming > 0 && !fits(incoming, cursor.selectionEnd() - cursor.selectionStart())) {
+    const int replaced = cursor.selectionEnd() - cursor.selectionStart();
+    if (incoming > 0 && !fits(incoming, replaced)) {
         emit maxLengthExceeded();
         return;
     }
+    const int start = cursor.selectionStart();
+    const int kept = textLength() - replaced;
     QTextEdit::insertFromMimeData(source);
+    removeMissingPictures(start, start + textLength() - kept);
+}
+
+QVariant TPnRichEdit::loadResource(int type, const QUrl& name)
+{
+    if (type == QTextDocument::ImageResource &&
+        name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        const QByteArray picture = pictureFromDataAddress(name);
+        if (!picture.isEmpty())
+            return picture;
+    }
+    // An empty value rather than none: with none the document would go on to open the name as a file.
+    if (type == QTextDocument::ImageResource)
+        return QByteArray();
+    return QString();
+}
+
+// A pasted picture whose data did not come with it would show as a blank box and be gone at the next save;
+// it does not enter the note. Removed within the paste's own undo step.
+void TPnRichEdit::removeMissingPictures(int from, int to)
+{
+    QTextDocument* doc = document();
+    QList<int> missing;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int first = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (!fragment.charFormat().isImageFormat() || first >= end)
+                continue;
+            const QUrl name(fragment.charFormat().toImageFormat().name());
+            if (isPicture(doc->resource(QTextDocument::ImageResource, name)))
+                continue;
+            for (int position = first; position < end; ++position)
+                missing.append(position);
+        }
+    }
+    if (missing.isEmpty())
+        return;
+    QTextCursor cursor(doc);
+    cursor.joinPreviousEditBlock();
+    // From the end, so the positions still to go stay where they are.
+    for (auto position = missing.crbegin(); position != missing.crend(); ++position) {
+        cursor.setPosition(*position);
+        cursor.setPosition(*position + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
 }
 
 void TPnRichEdit::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,8 @@ class ShellOpener;
 // The body of a note: a rich-text editor with the limits and habits of the note editor. It refuses text past its
 // maximum length (typing, pasting and dropping alike), keeps at most a few undo steps, shows web addresses it finds
 // in the text as links without touching the stored formatting and opens them on click, keeps its selection visible
-// when the focus leaves, and can draw its text over whatever its window paints behind it.
+// when the focus leaves, and can draw its text over whatever its window paints behind it. Pasted or dropped data
+// with nothing in it does nothing, and pasted pictures enter the note only when their data came with them.
 class TPnRichEdit final : public QTextEdit {
     Q_OBJECT
 public:
@@ -56,6 +57,10 @@ public:
     void insertLine(int index, const QString& text);
     void deleteLine(int index);
 
+    // Pictures come only from the note itself or from data inside what was pasted: a name that points
+    // anywhere else (a file, a device, a pipe, the network) loads nothing.
+    QVariant loadResource(int type, const QUrl& name) override;
+
 signals:
     // Sent before the editor acts on a key; a receiver that sets `key` to 0 keeps the key from the editor.
     void keyDown(int& key, Qt::KeyboardModifiers modifiers);
@@ -77,10 +82,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     bool fits(int added, int removed) const;
+    void removeMissingPictures(int from, int to);
     int linkIndexAt(const QPoint& viewportPos) const;
     void onContentsChange(int position, int removed, int added);
     void scanBlock(const QTextBlock& block);

@@ -23,6 +23,16 @@ fail() {
     exit 1
 }
 
+# Starts openbox and waits until it manages the screen, as a desktop session would have it.
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
 # Waits for the untitled note's window and leaves its id in `note`.
 wait_for_note() {
     note=""

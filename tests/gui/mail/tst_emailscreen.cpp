@@ -4,11 +4,14 @@
 #include "support/FakePrompter.h"
 #include "unit/mail/ScriptedSmtpServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +45,7 @@ private slots:
     void init();
     void cleanup();
     void firstRunShowsTheFormDefaults();
+    void pasteFromAnEmptyClipboardKeepsTheBody();
     void addressBookSurvivesReopening();
     void sendModeThatIsNoNumberStillOpens();
     void addAddress_data();
@@ -135,6 +139,16 @@ QByteArray TestEmailScreen::file() const
 {
     QFile f(m_dir->filePath(u"MailToList.txt"_s));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the clipboard gives when nothing owns it: data without a single format.
+void TestEmailScreen::pasteFromAnEmptyClipboardKeepsTheBody()
+{
+    m_screen = open(u"Milk"_s);
+    auto* body = child<QPlainTextEdit>("EmailBody");
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    body->paste();
+    QCOMPARE(body->toPlainText(), u"Milk"_s);
 }
 
 void TestEmailScreen::firstRunShowsTheFormDefaults()

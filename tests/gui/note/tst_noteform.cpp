@@ -5,7 +5,9 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,6 +156,57 @@ private slots:
         note.setMyTitle(QString());
         QCOMPARE(note.TitleBar()->text(), QStringLiteral(" "));
         QCOMPARE(note.windowTitle(), QStringLiteral("<no title>"));
+    }
+
+    // A note file's place and size are brought onto the screen without counting as a change: the file keeps
+    // them until the user moves or sizes the note.
+    void placeFromAFileIsBroughtOnScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("staysAsStored");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::addRow("wholly on the screen") << QRect(screen.topLeft() + QPoint(40, 30), QSize(169, 187)) << true;
+        QTest::addRow("in the far corner") << QRect(screen.bottomRight() - QPoint(168, 186), QSize(169, 187)) << true;
+        QTest::addRow("huge and far off") << QRect(-5000, 2000000000, 100000, 100000) << false;
+        QTest::addRow("past the right edge") << QRect(screen.right() + 1, screen.top() + 50, 169, 187) << false;
+    }
+
+    void placeFromAFileIsBroughtOnScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(bool, staysAsStored);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        Anote note(1);
+        note.record().geometry = stored;
+        note.applyRecord();
+        note.markSaved();
+        QVERIFY(QTest::qWaitForWindowExposed(&note));
+
+        QVERIFY(screen.contains(note.geometry()));
+        if (staysAsStored)
+            QCOMPARE(note.geometry(), stored);
+        QVERIFY(!note.Dirty());
+        note.captureWindowState();
+        QCOMPARE(note.record().geometry, stored);
+
+        // Moved by the user, the note stands where the user put it, in the record too.
+        note.move(note.pos() + QPoint(-1, -1));
+        QVERIFY(note.Dirty());
+        note.captureWindowState();
+        QCOMPARE(note.record().geometry, note.geometry());
+    }
+
+    void aChangeOfScreensBringsTheNoteBack()
+    {
+        Anote note(1);
+        note.setGeometry(100, 100, 169, 187);
+        note.showNote();
+        QVERIFY(QTest::qWaitForWindowExposed(&note));
+        // Where the note stood on a screen that is gone now.
+        note.move(-3000, 100);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        emit screen->geometryChanged(screen->geometry());
+        QTRY_VERIFY(screen->availableGeometry().contains(note.geometry()));
     }
 };
 

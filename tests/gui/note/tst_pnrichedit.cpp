@@ -1,16 +1,26 @@
 #include "note/PnRichEdit.h"
 #include "platform/ShellOpener.h"
+#include "rtf/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +69,27 @@ QStringList linkTexts(const TPnRichEdit& editor)
     return texts;
 }
 
+QString dataAddress(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+int pictureCount(const QTextDocument& doc)
+{
+    int count = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                count += it.fragment().length();
+        }
+    }
+    return count;
+}
+
 // The centre of the character at a document position, in viewport coordinates.
 QPoint pointOf(TPnRichEdit& editor, int position)
 {
@@ -78,6 +109,9 @@ private slots:
     void settings();
     void maxLengthRefusesTyping();
     void maxLengthRefusesPaste();
+    void pasteOrDropOfNothingDoesNothing();
+    void pastedPicturesNeedTheirData_data();
+    void pastedPicturesNeedTheirData();
     void undoKeepsEightSteps();
     void linksFound_data();
     void linksFound();
@@ -161,6 +195,82 @@ void TestPnRichEdit::maxLengthRefusesPaste()
     QApplication::clipboard()->setText(QStringLiteral("ab"));
     editor.paste();
     QCOMPARE(editor.toPlainText(), QStringLiteral("12345678ab"));
+}
+
+// What the clipboard gives when nothing owns it, and a drop that carries no data.
+void TestPnRichEdit::pasteOrDropOfNothingDoesNothing()
+{
+    TPnRichEdit editor;
+    editor.setPlainText(QStringLiteral("kept"));
+    editor.moveCursor(QTextCursor::End);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    editor.paste();
+    QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
+
+    QMimeData empty;
+    for (const QMimeData* data : {static_cast<const QMimeData*>(nullptr), static_cast<const QMimeData*>(&empty)}) {
+        const QPoint inside = editor.viewport()->rect().center();
+        QDragEnterEvent enter(inside, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(inside, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &drop);
+        QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
+    }
+}
+
+// Pasted rich text names its pictures; only a picture whose data comes with the paste enters the note.
+// Nothing the names point at is opened: a pipe would hang the program, a device would fill its memory.
+void TestPnRichEdit::pastedPicturesNeedTheirData_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("pictures");
+
+    static QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    if (!QFileInfo::exists(pipe))
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QString pictureFile = dir.filePath(QStringLiteral("picture.png"));
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QVERIFY(small.save(pictureFile));
+    const QString image = QStringLiteral("<p>a<img src=\"%1\">b</p>");
+
+    QTest::addRow("picture named by a pipe") << image.arg(QUrl::fromLocalFile(pipe).toString()) << 0;
+    QTest::addRow("picture named by a device") << image.arg(QStringLiteral("/dev/zero")) << 0;
+    QTest::addRow("picture file") << image.arg(QUrl::fromLocalFile(pictureFile).toString()) << 0;
+    QTest::addRow("picture on the web") << image.arg(QStringLiteral("http://127.0.0.1:9/picture.png")) << 0;
+    QTest::addRow("picture in the data") << image.arg(dataAddress(small)) << 1;
+    QTest::addRow("broken picture data") << image.arg(QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAA")) << 0;
+    QTest::addRow("picture wider than a note file allows")
+        << image.arg(dataAddress(QImage(20000, 1, QImage::Format_Mono))) << 0;
+}
+
+void TestPnRichEdit::pastedPicturesNeedTheirData()
+{
+    QFETCH(QString, html);
+    QFETCH(int, pictures);
+
+    TPnRichEdit editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    QApplication::clipboard()->setMimeData(data);
+    editor.paste();
+    editor.document()->documentLayout()->documentSize();
+    editor.repaint();
+
+    QCOMPARE(editor.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("ab"));
+    QCOMPARE(pictureCount(*editor.document()), pictures);
+    // What stays is whole: it reaches the note's file.
+    QCOMPARE(RtfWriter::write(*editor.document()).count("{\\pict"), pictures);
+    // One undo takes the whole paste back.
+    editor.undoLastAction();
+    QCOMPARE(editor.toPlainText(), QString());
 }
 
 void TestPnRichEdit::undoKeepsEightSteps()
