@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace NoteFile {
 
 namespace {
@@ -88,32 +90,25 @@ bool applyLine(int lineNumber, const QString& line, NoteRecord& record)
         return true; // the path written; the path actually read wins
     case 4:
         return toInt(line, &record.color);
-    case 5: {
-        int v = 0;
-        if (!toInt(line, &v))
-            return false;
-        record.geometry.moveLeft(v);
-        return true;
-    }
-    case 6: {
-        int v = 0;
-        if (!toInt(line, &v))
-            return false;
-        record.geometry.moveTop(v);
-        return true;
-    }
-    case 7: {
-        int v = 0;
-        if (!toInt(line, &v))
-            return false;
-        record.geometry.setWidth(v);
-        return true;
-    }
+    case 5:
+    case 6:
+    case 7:
     case 8: {
         int v = 0;
         if (!toInt(line, &v))
             return false;
-        record.geometry.setHeight(v);
+        // Far beyond any screen, yet the rectangle's own arithmetic cannot overflow.
+        const int bound = 1 << 24;
+        const int bounded = std::clamp(v, lineNumber <= 6 ? -bound : 0, bound);
+        QRect& geometry = record.geometry;
+        if (lineNumber == 5)
+            geometry.moveLeft(bounded);
+        else if (lineNumber == 6)
+            geometry.moveTop(bounded);
+        else if (lineNumber == 7)
+            geometry.setWidth(bounded);
+        else
+            geometry.setHeight(bounded);
         return true;
     }
     case 9:

@@ -172,6 +172,12 @@ private slots:
         QTest::addRow("bad date stops at 22") << 22 << "not a date"
                                               << "AlType"
                                               << "0" << 21;
+        QTest::addRow("left far past any screen") << 5 << "2147483000"
+                                                  << "geometry"
+                                                  << "16777216 0 169 187" << 27;
+        QTest::addRow("negative height") << 8 << "-5"
+                                         << "geometry"
+                                         << "0 0 169 0" << 27;
     }
 
     void appliesTrailerLines()
@@ -219,6 +225,12 @@ private slots:
             actual = QString::number(record.color);
         else if (field == QLatin1String("AlType"))
             actual = QString::number(record.alarm.AlType);
+        else if (field == QLatin1String("geometry"))
+            actual = QStringLiteral("%1 %2 %3 %4")
+                         .arg(record.geometry.left())
+                         .arg(record.geometry.top())
+                         .arg(record.geometry.width())
+                         .arg(record.geometry.height());
         QCOMPARE(actual, expected);
     }
 
