@@ -1591,7 +1591,13 @@ void TNL::StackVisButClick()
                 lines.append(NoteArranger::Line::noteLine(note));
         }
     }
-    NoteArranger().stackAll(lines);
+    NoteArranger(stackingArea()).stackAll(lines);
+}
+
+// Stacks stand beside the note list, not underneath it.
+QRect TNL::stackingArea() const
+{
+    return NoteStacking::freeArea(NoteArranger::primaryScreenGeometry(), isVisible() ? frameGeometry() : QRect());
 }
 
 // A note line stands for its book: the book line becomes the selected one. Other lines hold no book.
@@ -1613,7 +1619,7 @@ void TNL::tvmStackBookClick()
     for (TPlimNoteForm* note : notesOfSelectedBook())
         children.append(NoteArranger::Line::noteLine(note));
     if (!children.isEmpty())
-        NoteArranger().stackBook(1, children);
+        NoteArranger(stackingArea()).stackBook(1, children);
 }
 
 void TNL::tvmUnstackBookClick()

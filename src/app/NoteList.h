@@ -217,6 +217,7 @@ private:
     QList<TPlimNoteForm*> notesOfSelectedBook() const;
     QTreeWidgetItem* selectBookOfSelectedNote();
     QTreeWidgetItem* selectedBook() const;
+    QRect stackingArea() const;
     TPnRichEdit* currentEditor() const;
     void fillMenuState(NoteMenuState& state) const;
 

@@ -18,14 +18,14 @@ QList<QPointer<TPlimNoteForm>> guarded(const QList<TPlimNoteForm*>& notes)
 }
 } // namespace
 
-NoteArranger::NoteArranger(int screenHeight)
-    : m_screenHeight(screenHeight)
+NoteArranger::NoteArranger(const QRect& area)
+    : m_area(area)
 {}
 
-int NoteArranger::primaryScreenHeight()
+QRect NoteArranger::primaryScreenGeometry()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
+    return screen ? screen->geometry() : QRect();
 }
 
 void NoteArranger::hideAll(const QList<TPlimNoteForm*>& notes)
@@ -107,7 +107,7 @@ void NoteArranger::stack(const QList<Line>& lines, std::optional<int> bookLevel)
         if (!line.note) {
             plan.append(NoteStacking::Line::book(line.level));
         } else if (line.note->isVisible()) {
-            plan.append(NoteStacking::Line::note());
+            plan.append(NoteStacking::Line::note(line.note->width()));
             placed.append(line.note);
         }
     }
@@ -115,7 +115,7 @@ void NoteArranger::stack(const QList<Line>& lines, std::optional<int> bookLevel)
         return;
 
     const int H = TPlimNoteForm::plimmedHeight();
-    const QList<QPoint> corners = NoteStacking::StackNotes(plan, H, m_screenHeight, bookLevel);
+    const QList<QPoint> corners = NoteStacking::StackNotes(plan, H, m_area, bookLevel);
     for (int i = 0; i < placed.size(); ++i) {
         TPlimNoteForm* note = placed[i];
         NoteRecord& record = note->record();

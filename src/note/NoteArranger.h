@@ -3,6 +3,7 @@
 #include "note/NoteStacking.h"
 
 #include <QList>
+#include <QRect>
 #include <functional>
 
 class TPlimNoteForm;
@@ -25,9 +26,10 @@ public:
     // password was not given).
     using OpenCheck = std::function<bool(TPlimNoteForm*)>;
 
-    explicit NoteArranger(int screenHeight = primaryScreenHeight());
+    // area: the part of the screen stacks may use.
+    explicit NoteArranger(const QRect& area = primaryScreenGeometry());
 
-    static int primaryScreenHeight();
+    static QRect primaryScreenGeometry();
 
     static void hideAll(const QList<TPlimNoteForm*>& notes);
     static void showAll(const QList<TPlimNoteForm*>& notes);
@@ -48,5 +50,5 @@ public:
 private:
     void stack(const QList<Line>& lines, std::optional<int> bookLevel) const;
 
-    int m_screenHeight = 0;
+    QRect m_area;
 };

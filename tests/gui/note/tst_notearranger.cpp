@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace {
-constexpr int kScreenHeight = 768;
+const QRect kScreen(0, 0, 1024, 768);
 }
 
 // Four expanded notes, 169 x 187, spread over the desktop; the third one hidden.
@@ -33,7 +33,7 @@ private slots:
 
     void stackingABookLinesUpItsVisibleNotes()
     {
-        NoteArranger arranger(kScreenHeight);
+        NoteArranger arranger(kScreen);
         arranger.stackBook(1, bookLines());
 
         const QList<int> visible{0, 1, 3};
@@ -58,7 +58,7 @@ private slots:
     // Stacking an already stacked note again must not lose where it came from.
     void stackingTwiceKeepsThePlaceBeforeStacking()
     {
-        NoteArranger arranger(kScreenHeight);
+        NoteArranger arranger(kScreen);
         arranger.stackAll(QList<NoteArranger::Line>{NoteArranger::Line::book(1)} + bookLines());
         QCOMPARE(m_notes[0]->pos(), QPoint(44, 35));
         arranger.stackAll(QList<NoteArranger::Line>{NoteArranger::Line::book(1)} + bookLines());
@@ -72,7 +72,7 @@ private slots:
     void unstackingLeavesNotesThatWereMovedOrHidden()
     {
         m_notes[1]->togglePlim(); // plimmed before stacking: unstacking still opens it
-        NoteArranger(kScreenHeight).stackBook(1, bookLines());
+        NoteArranger(kScreen).stackBook(1, bookLines());
         // As a title-bar drag away from the column does.
         m_notes[3]->move(700, 500);
         m_notes[3]->record().Stacked = false;
