@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     python3-aiosmtpd
     desktop-file-utils appstream strace libglib2.0-bin
-    poppler-utils
+    poppler-utils imagemagick
     libbenchmark-dev libx11-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -5,6 +5,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+namespace {
+const char* const kShowWithoutActivating = "_q_showWithoutActivating";
+} // namespace
 
 QtAutoHidePollTimer::QtAutoHidePollTimer(QObject* parent)
     : AutoHidePollTimer(parent)
@@ -30,9 +35,42 @@ bool QtAutoHidePollTimer::isEnabled() const
     return m_timer->isActive();
 }
 
+AutoHideStrip::AutoHideStrip(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
+                          Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("AutoHideStrip"));
+    setWindowTitle(QStringLiteral("Plim Notes edge"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    // It stands for the list's outer edge.
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+}
+
+void AutoHideStrip::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit touched();
+}
+
+void AutoHideStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    emit touched();
+}
+
 WidgetAutoHideWindow::WidgetAutoHideWindow(QWidget* widget)
     : m_widget(widget)
+    , m_strip(new AutoHideStrip(widget))
 {}
+
+WidgetAutoHideWindow::~WidgetAutoHideWindow()
+{
+    delete m_strip;
+}
 
 QRect WidgetAutoHideWindow::frame() const
 {
@@ -51,6 +89,44 @@ void WidgetAutoHideWindow::moveLeftEdge(int left)
 {
     if (m_widget)
         m_widget->move(left, m_widget->y());
+}
+
+void WidgetAutoHideWindow::park(const QRect& strip)
+{
+    // The strip first, so that the pointer never finds the edge empty.
+    if (m_strip) {
+        m_strip->setGeometry(strip);
+        m_strip->show();
+        m_strip->raise();
+    }
+    if (m_widget)
+        m_widget->hide();
+}
+
+void WidgetAutoHideWindow::unpark()
+{
+    if (m_widget) {
+        // Coming back under the pointer must not take the keyboard from the note being typed in. Once
+        // the native window exists, Qt reads this from the window's property, not the widget's attribute.
+        QWindow* window = m_widget->windowHandle();
+        const QVariant quiet = window ? window->property(kShowWithoutActivating) : QVariant();
+        if (window)
+            window->setProperty(kShowWithoutActivating, true);
+        m_widget->show();
+        if (window)
+            window->setProperty(kShowWithoutActivating, quiet);
+    }
+    if (m_strip)
+        m_strip->hide();
+}
+
+void WidgetAutoHideWindow::setStripShown(bool shown)
+{
+    if (!m_strip)
+        return;
+    m_strip->setVisible(shown);
+    if (shown)
+        m_strip->raise();
 }
 
 AutoHideController::AutoHideController(AutoHideWindow& window, std::unique_ptr<AutoHidePollTimer> timer,
@@ -95,6 +171,8 @@ void AutoHideController::SlideOut()
     const AutoHideGeometry::Frame frame = frameGeometry(m_slideScreen);
     for (int left : AutoHideGeometry::slideOutSteps(frame, m_window.frame().left()))
         m_window.moveLeftEdge(left);
+    const QRect place = m_window.frame();
+    m_window.park(AutoHideGeometry::stripRect(frame, place.top(), place.height()));
     m_slidOut = true;
     m_sliding = false;
     emit focusCurrentNoteRequested();
@@ -107,6 +185,7 @@ void AutoHideController::SlideIn()
     setHideTimer(false);
     m_sliding = true;
     const QRect screen = m_slideScreen.isValid() ? m_slideScreen : m_window.screen();
+    m_window.unpark();
     for (int left : AutoHideGeometry::slideInSteps(frameGeometry(screen)))
         m_window.moveLeftEdge(left);
     m_slidOut = false;
@@ -168,5 +247,7 @@ void AutoHideController::moveFinished()
 void AutoHideController::setNoteListHidden(bool hidden)
 {
     m_noteListHidden = hidden;
+    if (m_slidOut)
+        m_window.setStripShown(!hidden);
     setHideTimer(!hidden && m_autoHide && !m_slidOut);
 }

@@ -6,12 +6,14 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QEnterEvent;
+class QMouseEvent;
 class QTimer;
-class QWidget;
 
 // The note list's mouse watch: a repeating 750 ms tick while it is enabled. The desktop one is a
 // QTimer; tests tick a fake by hand.
@@ -50,19 +52,50 @@ public:
     virtual QRect frame() const = 0;
     virtual QRect screen() const = 0;
     virtual void moveLeftEdge(int left) = 0;
+    // Slid out: the window leaves the screen and the strip shows in its place, where the mouse
+    // can touch it.
+    virtual void park(const QRect& strip) = 0;
+    // Back: the window shows where it was and the strip goes.
+    virtual void unpark() = 0;
+    // The strip hidden while the program or the window is put away by other means, and back.
+    virtual void setStripShown(bool shown) = 0;
 };
 
-// A real top-level widget as the sliding window.
+// The strip a slid-out note list leaves at the screen edge. A window of its own that no window
+// manager handles: window managers keep part of an ordinary window on the screen (openbox a tenth
+// of it), so the list itself cannot leave only a pixel or two behind.
+class AutoHideStrip final : public QWidget {
+    Q_OBJECT
+public:
+    explicit AutoHideStrip(QWidget* parent = nullptr);
+
+signals:
+    // The mouse came onto the strip.
+    void touched();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// A real top-level widget as the sliding window. Slid out, it is hidden and its strip shown.
 class WidgetAutoHideWindow final : public AutoHideWindow {
 public:
     explicit WidgetAutoHideWindow(QWidget* widget);
+    ~WidgetAutoHideWindow() override;
 
     QRect frame() const override;
     QRect screen() const override;
     void moveLeftEdge(int left) override;
+    void park(const QRect& strip) override;
+    void unpark() override;
+    void setStripShown(bool shown) override;
+
+    AutoHideStrip* strip() const { return m_strip; }
 
 private:
     QPointer<QWidget> m_widget;
+    QPointer<AutoHideStrip> m_strip;
 };
 
 // Slides the note list off its screen edge when the mouse has left it and back when the mouse
@@ -93,7 +126,7 @@ public:
     void SlideOut();
     void SlideIn();
     void HideTimerTimer();
-    // The mouse moved over the window's frame (the strip that stays out belongs to it).
+    // The mouse moved over the window's frame or onto the strip it left on the screen.
     void MagneticForm1MouseMove();
 
     // Auto-hide on and off.
@@ -104,8 +137,8 @@ public:
     void moveStarted();
     void moveFinished();
 
-    // The note list was hidden from the tray menu or its own button, or revealed again; nothing slides
-    // while it is hidden.
+    // The note list (or the whole program) was hidden from the tray menu or the list's own button, or
+    // revealed again; nothing slides while it is hidden, and a slid-out list's strip goes with it.
     void setNoteListHidden(bool hidden);
     bool noteListHidden() const { return m_noteListHidden; }
 

@@ -39,4 +39,11 @@ QList<int> slideInSteps(const Frame& frame)
     return steps;
 }
 
+QRect stripRect(const Frame& frame, int top, int height)
+{
+    if (frame.anchorLeft)
+        return QRect(frame.screenLeft, top, kStripLeftAnchor, height);
+    return QRect(frame.screenLeft + frame.screenWidth - kStripRightAnchor, top, kStripRightAnchor, height);
+}
+
 } // namespace AutoHideGeometry

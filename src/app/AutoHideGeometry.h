@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 
 // Where the note list's left edge goes while it slides off its screen edge and back. Positions are
 // in desktop coordinates; the screen is the one the list is docked on.
@@ -26,5 +27,7 @@ int slidOutLeft(const Frame& frame);
 QList<int> slideOutSteps(const Frame& frame, int currentLeft);
 // The left edges of a slide back; the last one is dockedLeft.
 QList<int> slideInSteps(const Frame& frame);
+// The strip left on the screen by a window that has slid out, across its height.
+QRect stripRect(const Frame& frame, int top, int height);
 
 } // namespace AutoHideGeometry

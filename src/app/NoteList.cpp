@@ -1284,6 +1284,7 @@ void TNL::buildDesktopIntegration()
     m_trayMenu->attach(*m_sysTray);
     m_sysTray->setHint(QStringLiteral("Plim Notes"));
     m_magnetic->OnMouseMove = [this](TMagneticForm*, QPoint&) { m_autoHide->MagneticForm1MouseMove(); };
+    connect(m_slideWindow->strip(), &AutoHideStrip::touched, m_autoHide, &AutoHideController::MagneticForm1MouseMove);
     m_magnetic->OnDragEnd = [this](TMagneticForm*) { m_autoHide->moveFinished(); };
     connect(m_autoHide, &AutoHideController::autoHideSwitched, this, [this](bool on) {
         m_prefs.AutoHide = on;

@@ -131,8 +131,11 @@ void TrayMenu::tmHideClick()
     if (m_hide->isChecked()) {
         m_hide->setChecked(false);
         m_windows.restoreAll();
+        m_autoHide.setNoteListHidden(m_hideNL->isChecked());
     } else {
         m_hide->setChecked(true);
+        // First, so that the strip of a slid-out list goes too: no window manager minimises it.
+        m_autoHide.setNoteListHidden(true);
         m_windows.minimiseAll();
     }
 }
@@ -164,9 +167,10 @@ void TrayMenu::tmHideNLClick()
         return;
     }
     m_hideNL->setChecked(false);
-    if (m_noteList)
+    // A slid-out list comes back as it was: away, with its strip on the screen.
+    if (m_noteList && !m_autoHide.slidOut())
         m_noteList->show();
-    m_autoHide.setNoteListHidden(false);
+    m_autoHide.setNoteListHidden(m_hide->isChecked());
 }
 
 void TrayMenu::MinListButClick()

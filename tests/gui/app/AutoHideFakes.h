@@ -23,13 +23,29 @@ private:
     bool m_enabled = false;
 };
 
-// A window that records where its left edge was put.
+// A window that records where its left edge was put, and the strip it left when it slid out.
 class FakeSlidingWindow final : public AutoHideWindow {
 public:
     QRect rect{0, 100, 312, 500};
     QRect screenRect{0, 0, 1280, 800};
     QList<int> moves;
     std::function<void()> onMove;
+    bool parked = false;
+    QRect strip;
+    bool stripShown = false;
+
+    void park(const QRect& place) override
+    {
+        parked = true;
+        strip = place;
+        stripShown = true;
+    }
+    void unpark() override
+    {
+        parked = false;
+        stripShown = false;
+    }
+    void setStripShown(bool shown) override { stripShown = shown; }
 
     QRect frame() const override { return rect; }
     QRect screen() const override { return screenRect; }

@@ -2,6 +2,7 @@
 #include "app/AutoHideGeometry.h"
 #include "gui/app/AutoHideFakes.h"
 
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -25,8 +26,6 @@ struct Rig {
         controller->setAnchorLeft(anchorLeft);
     }
     QPoint insideWindow() const { return window.rect.center(); }
-    // The visible strip: the pixel column(s) still on the screen.
-    int visibleWidth() const { return window.rect.intersected(window.screenRect).width(); }
 };
 
 } // namespace
@@ -54,16 +53,18 @@ void TestAutoHide::slidePositions_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QList<int>>("outSteps");
     QTest::addColumn<QList<int>>("inSteps");
+    QTest::addColumn<QRect>("strip"); // of a window 100 down and 500 high
     // 40 wide on a 1000 wide screen: three 15-pixel steps, then the final place.
-    QTest::addRow("left edge") << true << 40 << 0 << 0 << QList<int>{-15, -30, -45, -38} << QList<int>{-39, -24, -9, 0};
+    QTest::addRow("left edge") << true << 40 << 0 << 0 << QList<int>{-15, -30, -45, -38} << QList<int>{-39, -24, -9, 0}
+                               << QRect(0, 100, 2, 500);
     QTest::addRow("right edge") << false << 40 << 0 << 960 << QList<int>{960, 975, 990, 999}
-                                << QList<int>{999, 984, 969, 960};
+                                << QList<int>{999, 984, 969, 960} << QRect(999, 100, 1, 500);
     QTest::addRow("width a multiple of the step")
-        << true << 30 << 0 << 0 << QList<int>{-15, -30, -28} << QList<int>{-29, -14, 0};
-    QTest::addRow("left edge of a second screen")
-        << true << 40 << 1000 << 1000 << QList<int>{985, 970, 955, 962} << QList<int>{961, 976, 991, 1000};
-    QTest::addRow("right edge of a second screen")
-        << false << 40 << 1000 << 1960 << QList<int>{1960, 1975, 1990, 1999} << QList<int>{1999, 1984, 1969, 1960};
+        << true << 30 << 0 << 0 << QList<int>{-15, -30, -28} << QList<int>{-29, -14, 0} << QRect(0, 100, 2, 500);
+    QTest::addRow("left edge of a second screen") << true << 40 << 1000 << 1000 << QList<int>{985, 970, 955, 962}
+                                                  << QList<int>{961, 976, 991, 1000} << QRect(1000, 100, 2, 500);
+    QTest::addRow("right edge of a second screen") << false << 40 << 1000 << 1960 << QList<int>{1960, 1975, 1990, 1999}
+                                                   << QList<int>{1999, 1984, 1969, 1960} << QRect(1999, 100, 1, 500);
 }
 
 void TestAutoHide::slidePositions()
@@ -74,7 +75,9 @@ void TestAutoHide::slidePositions()
     QFETCH(int, start);
     QFETCH(QList<int>, outSteps);
     QFETCH(QList<int>, inSteps);
+    QFETCH(QRect, strip);
     const AutoHideGeometry::Frame frame{anchorLeft, width, screenLeft, 1000};
+    QCOMPARE(AutoHideGeometry::stripRect(frame, 100, 500), strip);
     QCOMPARE(AutoHideGeometry::slideOutSteps(frame, start), outSteps);
     QCOMPARE(AutoHideGeometry::slideInSteps(frame), inSteps);
     QCOMPARE(AutoHideGeometry::slidOutLeft(frame), outSteps.last());
@@ -115,8 +118,13 @@ void TestAutoHide::watchSlidesOutAndStripBringsItBack()
         rig.cursor.rx() -= 400;
     rig.timer->tick();
     QVERIFY(rig.controller->slidOut());
-    QCOMPARE(rig.visibleWidth(), strip);
-    QVERIFY(rig.window.rect.contains(onStrip));
+    // The window is put away; the strip stands at the screen edge across the window's height.
+    QVERIFY(rig.window.parked);
+    QVERIFY(rig.window.stripShown);
+    QCOMPARE(rig.window.strip.width(), strip);
+    QVERIFY(rig.window.strip.contains(onStrip));
+    QCOMPARE(rig.window.strip.top(), rig.window.rect.top());
+    QCOMPARE(rig.window.strip.height(), rig.window.rect.height());
     QVERIFY(!rig.timer->isEnabled());
     QCOMPARE(focus.count(), 1);
 
@@ -128,6 +136,8 @@ void TestAutoHide::watchSlidesOutAndStripBringsItBack()
     rig.cursor = onStrip;
     rig.controller->MagneticForm1MouseMove();
     QVERIFY(!rig.controller->slidOut());
+    QVERIFY(!rig.window.parked);
+    QVERIFY(!rig.window.stripShown);
     QCOMPARE(rig.window.rect.left(), docked);
     QVERIFY(rig.timer->isEnabled());
     // A move over the docked window does nothing more.
@@ -171,6 +181,15 @@ void TestAutoHide::hiddenListDoesNotSlide()
     QVERIFY(rig.timer->isEnabled());
     rig.timer->tick();
     QVERIFY(rig.controller->slidOut());
+
+    // Put away while slid out, the list takes its strip along and comes back slid out.
+    rig.controller->setNoteListHidden(true);
+    QVERIFY(!rig.window.stripShown);
+    rig.controller->setNoteListHidden(false);
+    QVERIFY(rig.window.stripShown);
+    QVERIFY(rig.window.parked);
+    QVERIFY(rig.controller->slidOut());
+    QVERIFY(!rig.timer->isEnabled());
 }
 
 void TestAutoHide::switchesDriveButtonsAndTimer()
@@ -247,10 +266,22 @@ void TestAutoHide::slidesARealWindow()
     FakePollTimer* tick = timer.get();
     AutoHideController controller(window, std::move(timer), [] { return QPoint(-10000, -10000); });
     controller.startAfterFirstShow(true);
+    QObject::connect(window.strip(), &AutoHideStrip::touched, &controller, &AutoHideController::MagneticForm1MouseMove);
     tick->tick();
     QCOMPARE(list.x(), screen.left() + 2 - 300);
     QCOMPARE(list.y(), 50);
-    controller.MagneticForm1MouseMove();
+    QVERIFY(list.isHidden());
+    AutoHideStrip* strip = window.strip();
+    QVERIFY(strip->isVisible());
+    QCOMPARE(strip->geometry(), QRect(screen.left(), 50, 2, 400));
+    QVERIFY(strip->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+
+    // The pointer arriving on the strip brings the list back.
+    QEnterEvent enter(QPointF(1, 10), QPointF(1, 10), QPointF(screen.left() + 1, 60));
+    QCoreApplication::sendEvent(strip, &enter);
+    QVERIFY(!controller.slidOut());
+    QVERIFY(list.isVisible());
+    QVERIFY(strip->isHidden());
     QCOMPARE(list.x(), screen.left());
 
     // The desktop timer polls every 750 ms and only while enabled.

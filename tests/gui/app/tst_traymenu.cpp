@@ -166,6 +166,22 @@ void TestTrayMenu::hideNoteListOnlyStopsTheWatch()
     QVERIFY(rig.noteList.isVisible());
     QVERIFY(rig.timer->isEnabled());
 
+    // Put away while slid out, the list comes back slid out: its strip shows, the list does not.
+    rig.timer->tick();
+    QVERIFY(rig.autoHide.slidOut());
+    rig.noteList.hide(); // as the real window is while it is away
+    rig.menu.tmHideNLClick();
+    QVERIFY(!rig.slidingWindow.stripShown);
+    rig.menu.tmHideNLClick();
+    QVERIFY(rig.slidingWindow.stripShown);
+    QVERIFY(rig.noteList.isHidden());
+    rig.menu.tmHideClick();
+    QVERIFY(!rig.slidingWindow.stripShown);
+    rig.menu.tmHideClick();
+    QVERIFY(rig.slidingWindow.stripShown);
+    rig.autoHide.MagneticForm1MouseMove();
+    rig.noteList.show();
+
     // With auto-hide off the watch stays off when the list comes back.
     rig.autoHide.ShowNLbutClick();
     rig.menu.tmHideNLClick();
