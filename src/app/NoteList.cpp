@@ -140,6 +140,8 @@ TNL::TNL(const NoteListServices& services, QWidget* parent)
 TNL::~TNL()
 {
     m_closing = true;
+    // The tree outlives the members this slot reads.
+    disconnect(m_treeWidget, &QTreeWidget::currentItemChanged, this, &TNL::updateCloseNoteItem);
     // While everything the notes are connected to still exists.
     for (int slot = 1; slot <= NoteTable::kSlots; ++slot)
         m_notes.release(slot);
@@ -789,6 +791,7 @@ void TNL::connectTreeEvents()
     connect(m_treeWidget, &NoteTreeWidget::deleteKeyReleased, this, &TNL::TV1KeyUp);
     connect(m_treeWidget, &QTreeWidget::itemChanged, this, &TNL::bookLineEdited);
     connect(m_treeWidget->header(), &QHeaderView::sectionClicked, this, &TNL::TV1HeaderColumnClick);
+    connect(m_treeWidget, &QTreeWidget::currentItemChanged, this, &TNL::updateCloseNoteItem);
 }
 
 void TNL::TV1MouseDown(QTreeWidgetItem* line, Qt::MouseButton)
@@ -966,12 +969,12 @@ void TNL::TVpopupPopup()
     QTreeWidgetItem* line = m_tree.selected();
     const NoteTree::Kind kind = NoteTree::kindOf(line);
     item("tvmCloseNote")->setText(m_prefs.ClsDel ? QStringLiteral("Delete note") : QStringLiteral("&Close note"));
+    updateCloseNoteItem();
     if (!line) {
         for (const char* name : {"tvmReOpen", "tvmDelClosed", "tvmSameColor", "tvmHideThese", "tvmShowThese"})
             item(name)->setEnabled(false);
         return;
     }
-    item("tvmCloseNote")->setEnabled(kind == NoteTree::Kind::Note);
     item("tvmReOpen")->setEnabled(kind == NoteTree::Kind::ClosedNote);
     item("tvmDelClosed")->setEnabled(kind == NoteTree::Kind::ClosedNote);
     if (kind == NoteTree::Kind::Book) {
@@ -980,6 +983,14 @@ void TNL::TVpopupPopup()
             item(name)->setEnabled(hasLines);
         item("tvmDelBook")->setEnabled(!hasLines);
     }
+}
+
+// The item's shortcut works without the menu, so its state follows the selected line rather than
+// the line the menu was last opened on.
+void TNL::updateCloseNoteItem()
+{
+    findChild<QAction*>(QStringLiteral("tvmCloseNote"))
+        ->setEnabled(NoteTree::kindOf(m_tree.selected()) == NoteTree::Kind::Note);
 }
 
 void TNL::tvmOpenNewClick()

@@ -198,6 +198,7 @@ private:
                          const QString& hint = QString());
     void connectTreeEvents();
     void bookLineEdited(QTreeWidgetItem* line, int column);
+    void updateCloseNoteItem();
     QToolButton* addButton(const char* name, int glyph, const QString& hint);
     void layoutControls();
     void placeAgainstEdge();

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -496,6 +497,45 @@ private slots:
         noteList.SpawnButClick();
         QCOMPARE(titlePrompts(), 2);
         QCOMPARE(noteList.Notes().CurNote, 3);
+    }
+
+    // Ctrl+Alt+N closes the note on the selected line, whatever line the tree menu was last opened on.
+    void closeShortcutActsOnTheSelectedLine()
+    {
+        NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("Warn"), false);
+        TNL& noteList = fixture.start();
+        for (int i = 0; i < 3; ++i)
+            noteList.SpawnNote(true);
+        auto* tree = noteList.findChild<NoteTreeWidget*>(QStringLiteral("TV1"));
+        QApplication::setActiveWindow(&noteList);
+        QVERIFY(QTest::qWaitForWindowActive(&noteList));
+        noteList.Notes().CurNote = 4;
+        noteList.tree().select(noteList.Notes().at(4)->MyTreeItem);
+        noteList.tvmCloseNoteClick();
+        noteList.tvmShowClosedClick();
+        QTreeWidgetItem* book = noteList.tree().firstBook();
+        QTreeWidgetItem* closedLine = nullptr;
+        for (int i = 0; i < book->childCount(); ++i) {
+            if (NoteTree::kindOf(book->child(i)) == NoteTree::Kind::ClosedNote)
+                closedLine = book->child(i);
+        }
+        QVERIFY(closedLine);
+
+        int open = 3;
+        for (QTreeWidgetItem* menuLine : {book, closedLine, noteList.tree().root()}) {
+            noteList.tree().select(menuLine);
+            emit noteList.TVpopup()->aboutToShow();
+            Anote* note = noteList.Notes().at(open);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(note->MyTreeItem).center());
+            QCOMPARE(tree->currentItem(), note->MyTreeItem);
+            QTest::keyClick(tree, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+            QCOMPARE(noteList.Notes().NoteCount(), --open);
+        }
+        // On any other line the shortcut does nothing.
+        noteList.tree().select(book);
+        QTest::keyClick(tree, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(noteList.Notes().NoteCount(), 0 + open);
     }
 
     void draggingTheListHoldsAutoHideUntilRelease()
