@@ -2,10 +2,14 @@
 
 #include "store/BgrColor.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolTip>
+
+#include <utility>
 
 NoteTreeWidget::NoteTreeWidget(QWidget* parent)
     : QTreeWidget(parent)
@@ -17,12 +21,37 @@ NoteTreeWidget::NoteTreeWidget(QWidget* parent)
     setDefaultDropAction(Qt::MoveAction);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_slowClickEdit = new QTimer(this);
+    m_slowClickEdit->setObjectName(QStringLiteral("slowClickEdit"));
+    m_slowClickEdit->setSingleShot(true);
+    connect(m_slowClickEdit, &QTimer::timeout, this, &NoteTreeWidget::editAfterSlowClick);
+}
+
+int NoteTreeWidget::slowClickDelay()
+{
+    // Longer than a double click: a note's title prompt is a dialog that takes the next keys.
+    return 2 * QApplication::doubleClickInterval();
 }
 
 void NoteTreeWidget::mousePressEvent(QMouseEvent* event)
 {
+    m_slowClickEdit->stop();
+    m_afterDoubleClick = false;
     emit linePressed(itemAt(event->position().toPoint()), event->button());
     QTreeWidget::mousePressEvent(event);
+}
+
+void NoteTreeWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_slowClickEdit->stop();
+    m_afterDoubleClick = true;
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void NoteTreeWidget::focusOutEvent(QFocusEvent* event)
+{
+    m_slowClickEdit->stop();
+    QTreeWidget::focusOutEvent(event);
 }
 
 void NoteTreeWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -33,6 +62,7 @@ void NoteTreeWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void NoteTreeWidget::keyPressEvent(QKeyEvent* event)
 {
+    m_slowClickEdit->stop();
     QTreeWidget::keyPressEvent(event);
     emit keyHandled();
 }
@@ -63,9 +93,26 @@ bool NoteTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     if (!(editTriggers() & trigger))
         return QTreeWidget::edit(index, trigger, event);
     QTreeWidgetItem* line = itemFromIndex(index);
-    if (!line || index.column() != 0 || (tryEdit && !tryEdit(line)))
+    if (!line || index.column() != 0)
+        return false;
+    if (trigger == QAbstractItemView::SelectedClicked) {
+        if (!std::exchange(m_afterDoubleClick, false)) {
+            m_slowClickLine = index;
+            m_slowClickEdit->start(slowClickDelay());
+        }
+        return false;
+    }
+    if (tryEdit && !tryEdit(line))
         return false;
     return QTreeWidget::edit(index, trigger, event);
+}
+
+void NoteTreeWidget::editAfterSlowClick()
+{
+    QTreeWidgetItem* line = lineOf(m_slowClickLine);
+    if (!line || line != currentItem() || state() != NoState || (tryEdit && !tryEdit(line)))
+        return;
+    QTreeWidget::edit(m_slowClickLine, AllEditTriggers, nullptr);
 }
 
 void NoteTreeWidget::startDrag(Qt::DropActions supportedActions)

@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 #include <functional>
 
+class QTimer;
+
 // The tree widget of the note list. It reports the user's presses, drags, edits and hint
 // requests to the note list and lets it decide; it never moves or renames lines by itself.
 class NoteTreeWidget final : public QTreeWidget {
@@ -25,6 +27,9 @@ public:
     QPersistentModelIndex handleOf(QTreeWidgetItem* line) const;
     QTreeWidgetItem* lineOf(const QPersistentModelIndex& handle) const;
 
+    // How long a click on the selected line waits before it starts an edit.
+    static int slowClickDelay();
+
 signals:
     void linePressed(QTreeWidgetItem* line, Qt::MouseButton button);
     void lineDropped(QTreeWidgetItem* target);
@@ -35,6 +40,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -46,5 +53,12 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void editAfterSlowClick();
+
     bool m_dragAllowed = false;
+    // A click on the selected line edits it only when no second click and no key follows soon:
+    // the user may have meant a double click, or to press Delete on the line just clicked.
+    QTimer* m_slowClickEdit = nullptr;
+    QPersistentModelIndex m_slowClickLine;
+    bool m_afterDoubleClick = false; // the release that ends a double click is no slow click
 };

@@ -499,6 +499,56 @@ private slots:
         QCOMPARE(noteList.Notes().CurNote, 3);
     }
 
+    // A click on the selected note line retitles it only when nothing follows for a moment: a key
+    // (Delete closes the note) or a second click (a double click) meant something else.
+    void slowSecondClickRetitlesUnlessAKeyOrClickFollows()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        auto* tree = noteList.findChild<NoteTreeWidget*>(QStringLiteral("TV1"));
+        QVERIFY(tree);
+        const auto count = [&fixture](const QString& caption) {
+            QCoreApplication::processEvents();
+            return std::count_if(fixture.prompter.shown.cbegin(), fixture.prompter.shown.cend(),
+                                 [&caption](const FakePrompter::Shown& s) { return s.caption == caption; });
+        };
+        const QString titlePrompt = QStringLiteral("New note title");
+        Anote* note = noteList.Notes().at(1);
+        const QPoint line = tree->visualItemRect(note->MyTreeItem).center();
+        noteList.tree().select(noteList.tree().firstBook());
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, line);
+        QCOMPARE(tree->currentItem(), note->MyTreeItem);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, line);
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(count(titlePrompt), 0);
+        // The Delete key went to the tree: it asked to close the note (answered No).
+        QCOMPARE(count(QStringLiteral("Close this note?")), 1);
+        auto* delay = tree->findChild<QTimer*>(QStringLiteral("slowClickEdit"));
+        QVERIFY(delay);
+        QVERIFY(!delay->isActive());
+
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, line);
+        QVERIFY(!note->isVisible());
+        QVERIFY(!delay->isActive());
+        QCOMPARE(count(titlePrompt), 0);
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, line);
+        QTRY_COMPARE(count(titlePrompt), 1);
+        QCOMPARE(noteList.Notes().CurNote, 1);
+        QTest::keyClick(tree, Qt::Key_F2);
+        QCOMPARE(count(titlePrompt), 2);
+
+        // A book line is renamed in place the same way.
+        QTreeWidgetItem* book = noteList.tree().firstBook();
+        const QPoint bookLine = tree->visualItemRect(book).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, bookLine);
+        QCOMPARE(tree->currentItem(), book);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, bookLine);
+        QVERIFY(!tree->findChild<QLineEdit*>());
+        QTRY_VERIFY(tree->findChild<QLineEdit*>());
+    }
+
     // Ctrl+Alt+N closes the note on the selected line, whatever line the tree menu was last opened on.
     void closeShortcutActsOnTheSelectedLine()
     {
