@@ -28,14 +28,34 @@ const QStringList kFileFilters = {
     QStringLiteral("Text file (*.TXT)|*.TXT"),
 };
 
+// One spelling for a directory reached through links or written with "..".
+QString comparablePath(const QString& directory)
+{
+    const QString canonical = QFileInfo(directory).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(directory) : canonical;
+}
+
 } // namespace
 
+// The file dialogs of the desktop the program comes from move the process's current directory to
+// the folder of the file chosen, and the program starts with its own directory as the current one.
+// Here the current directory is wherever the program was started from, so the dialogs keep their
+// own.
 QString NoteCommands::dialogStartDirectory() const
 {
-    const QString current = QDir::currentPath();
-    if (current.toUpper().contains(QStringLiteral("NOTEBOOKS")))
+    if (m_lastDialogDirectory.isEmpty())
         return m_context.programDirectory;
-    return current;
+    // Letter case aside, as the store's own directory names are compared.
+    const QString store = comparablePath(m_context.store.rootPath());
+    if (m_lastDialogDirectory.compare(store, Qt::CaseInsensitive) == 0 ||
+        m_lastDialogDirectory.startsWith(store + u'/', Qt::CaseInsensitive))
+        return m_context.programDirectory;
+    return m_lastDialogDirectory;
+}
+
+void NoteCommands::rememberDialogDirectory(const QString& path)
+{
+    m_lastDialogDirectory = comparablePath(QFileInfo(path).absolutePath());
 }
 
 bool NoteCommands::saveCurrentOrReport()
@@ -129,7 +149,10 @@ void NoteCommands::importFile()
     const QString path = m_context.prompter.openFileName(
         QStringLiteral("Select a Plim Note or text file to open"), dialogStartDirectory(),
         kFileFilters + QStringList{QStringLiteral("All files (*.*)|*")}, 2);
-    if (path.isEmpty() || !m_context.spawnNote(false))
+    if (path.isEmpty())
+        return;
+    rememberDialogDirectory(path);
+    if (!m_context.spawnNote(false))
         return;
     const int slot = m_context.notes.CurNote;
     Anote* note = m_context.notes.at(slot);
@@ -162,6 +185,7 @@ void NoteCommands::exportCurrent()
                                                    NoteFileNames::CleanFileName(note->MyTitle()), kFileFilters, 2);
     if (path.isEmpty())
         return;
+    rememberDialogDirectory(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".RTF");
     note->captureWindowState();

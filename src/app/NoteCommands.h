@@ -24,12 +24,16 @@ public:
     // Moves the current note to `book`: its line goes there and its file into the book's directory.
     void moveCurrentTo(QTreeWidgetItem* book, QTreeWidgetItem* sourceLine);
 
-    // Where a file dialog starts: the current directory, unless that lies inside the store.
+    // Where a file dialog starts: the folder of the file last imported or exported, at first the
+    // program directory; never inside the store.
     QString dialogStartDirectory() const;
 
 private:
+    void rememberDialogDirectory(const QString& path);
+
     bool saveCurrentOrReport();
     void confirmImportedProgram(Anote& note);
 
     NoteListContext& m_context;
+    QString m_lastDialogDirectory;
 };

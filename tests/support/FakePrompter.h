@@ -16,6 +16,7 @@ public:
         QString caption;
         QString text;
         Answer defaultAnswer = Answer::Yes; // of a question
+        QString directory;                  // where a file dialog starts
     };
 
     QList<Shown> shown;
@@ -49,12 +50,14 @@ public:
     QString openFileName(const QString& caption, const QString& start, const QStringList&, int) override
     {
         record(QStringLiteral("open"), caption, start);
+        shown.last().directory = start;
         return answers.isEmpty() ? QString() : answers.dequeue().toString();
     }
-    QString saveFileName(const QString& caption, const QString&, const QString& proposedName, const QStringList&,
+    QString saveFileName(const QString& caption, const QString& start, const QString& proposedName, const QStringList&,
                          int) override
     {
         record(QStringLiteral("save"), caption, proposedName);
+        shown.last().directory = start;
         return answers.isEmpty() ? QString() : answers.dequeue().toString();
     }
     std::optional<int> chooseColor(int, QList<int>&) override
@@ -79,6 +82,6 @@ public:
 private:
     void record(const QString& kind, const QString& caption, const QString& text)
     {
-        shown.append({kind, caption, text});
+        shown.append({kind, caption, text, Answer::Yes, QString()});
     }
 };

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -586,6 +588,48 @@ private slots:
         noteList.tree().select(book);
         QTest::keyClick(tree, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(noteList.Notes().NoteCount(), 0 + open);
+    }
+
+    // Import and export dialogs open in the program directory, later where the user last took a file
+    // from, never inside the note store and never wherever the program happened to be started from.
+    void fileDialogsStartInTheProgramDirectory()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        const QString started = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const auto restore = qScopeGuard([&started] { QDir::setCurrent(started); });
+        const auto lastStart = [&fixture] { return QDir(fixture.prompter.shown.last().directory).canonicalPath(); };
+        const QString home = QDir(fixture.home.path()).canonicalPath();
+
+        noteList.tvmOpenNewClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Select a Plim Note or text file to open"));
+        QCOMPARE(lastStart(), home);
+
+        QTemporaryDir documents;
+        const QString list = documents.filePath(QStringLiteral("list.txt"));
+        TestFiles::writeFile(list, "bread");
+        fixture.prompter.answers.enqueue(list);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 2);
+        noteList.mnuExportClick();
+        QCOMPARE(fixture.prompter.lastCaption(), QStringLiteral("Save Plim Note, or Export to another format"));
+        QCOMPARE(lastStart(), QDir(documents.path()).canonicalPath());
+        QTemporaryDir exports;
+        fixture.prompter.answers.enqueue(exports.filePath(QStringLiteral("out.txt")));
+        noteList.mnuExportClick();
+        noteList.tvmOpenNewClick();
+        QCOMPARE(lastStart(), QDir(exports.path()).canonicalPath());
+
+        // A file taken from inside the store sends the next dialog back to the program directory.
+        const QString stored = fixture.bookPath(QStringLiteral("Some notes")) + QStringLiteral("/copy.txt");
+        TestFiles::writeFile(stored, "copy");
+        fixture.prompter.answers.enqueue(stored);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(noteList.Notes().NoteCount(), 3);
+        noteList.tvmOpenNewClick();
+        QCOMPARE(lastStart(), home);
     }
 
     void draggingTheListHoldsAutoHideUntilRelease()
