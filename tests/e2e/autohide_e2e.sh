@@ -56,10 +56,11 @@ run() {
         # Away from the list and from the note in the corner.
         xdotool mousemove 640 500
         wait_until '[ -z "$(list_shown)" ]' || fail "anchor $anchor_left, round $round: the list did not slide away"
-        strip=$(xdotool search --onlyvisible --name "^Plim Notes edge$" | head -n 1) ||
+        strip=""
+        wait_until 'strip=$(xdotool search --onlyvisible --name "^Plim Notes edge$" 2>/dev/null | head -n 1); [ -n "$strip" ]' ||
             fail "anchor $anchor_left: no strip at the screen edge"
-        eval "$(xdotool getwindowgeometry --shell "$strip")"
-        [ "$X,$Y,$WIDTH,$HEIGHT" = "$strip_x,$top,$strip_w,$height" ] ||
+        # A busy machine may map the strip a moment before it stands in its place.
+        wait_until 'eval "$(xdotool getwindowgeometry --shell "$strip")"; [ "$X,$Y,$WIDTH,$HEIGHT" = "$strip_x,$top,$strip_w,$height" ]' ||
             fail "anchor $anchor_left: the strip is at $X,$Y, $WIDTH x $HEIGHT, not $strip_x,$top, $strip_w x $height"
         shot "anchor$anchor_left-away$round"
         # Nothing of the list stays on the screen beside the strip (the note stands above its rows).

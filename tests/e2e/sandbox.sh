@@ -30,7 +30,7 @@ start_window_manager() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
         sleep 0.1
     done
-    fail "openbox did not start"
+    fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
 }
 
 # Waits for the untitled note's window and leaves its id in `note`.
