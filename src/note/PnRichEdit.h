@@ -93,13 +93,21 @@ private:
     void scanBlock(const QTextBlock& block);
     void refreshLinkSelections();
     void onUndoCommandAdded();
+    void trimUndoSteps();
     void keepSelectionColours();
     bool claimedByWindowShortcut(const QKeyEvent* event) const;
 
     int m_maxLength = kDefaultMaxLength;
     int m_undoLimit = kDefaultUndoLimit;
-    // Undo steps at or below this depth of the document's stack are out of reach.
+    // Qt's undo stack counts the single changes an edit is made of, while undo takes back a whole edit: a format
+    // change is often two or more entries. The depth of the stack after each edit within reach (and each one that
+    // can be redone) marks where one step ends, oldest first. Entries at or below the floor are out of reach.
+    QList<int> m_stepEnds;
     int m_undoFloor = 0;
+    // The depth when the document last changed: where a new edit starts.
+    int m_undoDepth = 0;
+    // Set while an edit is being folded into the one before it, which stays one step.
+    bool m_joiningStep = false;
     bool m_transparent = false;
     bool m_adjustingPalette = false;
     ShellOpener* m_shellOpener = nullptr;
