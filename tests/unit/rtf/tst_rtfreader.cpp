@@ -32,14 +32,16 @@ private slots:
 namespace {
 
 // The blocks' own text: unlike toPlainText() it keeps line separators and no-break spaces as they are.
-QString blockTexts(const QTextDocument& doc) {
+QString blockTexts(const QTextDocument& doc)
+{
     QStringList blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks << b.text();
     return blocks.join(QLatin1Char('\n'));
 }
 
-QTextCharFormat formatAt(QTextDocument* doc, int position) {
+QTextCharFormat formatAt(QTextDocument* doc, int position)
+{
     QTextCursor cursor(doc);
     cursor.setPosition(position + 1);
     return cursor.charFormat();
@@ -51,7 +53,8 @@ const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\f
 
 } // namespace
 
-void TestRtfReader::text_data() {
+void TestRtfReader::text_data()
+{
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
     QTest::addRow("plain") << QByteArray("{\\rtf1\\ansi hello}") << QStringLiteral("hello");
@@ -112,7 +115,8 @@ void TestRtfReader::text_data() {
     QTest::addRow("group closes inside text") << QByteArray("{\\rtf1 a{\\b b}c}") << QStringLiteral("abc");
 }
 
-void TestRtfReader::text() {
+void TestRtfReader::text()
+{
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;
@@ -122,7 +126,8 @@ void TestRtfReader::text() {
     QCOMPARE(blockTexts(doc), expected);
 }
 
-void TestRtfReader::notRtf() {
+void TestRtfReader::notRtf()
+{
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("kept"));
     RtfReader reader;
@@ -135,7 +140,8 @@ void TestRtfReader::notRtf() {
     }
 }
 
-void TestRtfReader::characterFormat_data() {
+void TestRtfReader::characterFormat_data()
+{
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
@@ -182,7 +188,8 @@ void TestRtfReader::characterFormat_data() {
     QTest::addRow("colour red") << QByteArray("\\cf1 x") << tahoma << 12.0 << red << false << false << 0 << 0;
 }
 
-void TestRtfReader::characterFormat() {
+void TestRtfReader::characterFormat()
+{
     QFETCH(QByteArray, body);
     QFETCH(QString, family);
     QFETCH(qreal, points);
@@ -207,7 +214,8 @@ void TestRtfReader::characterFormat() {
     QCOMPARE(verticalPosition(format), vertical);
 }
 
-void TestRtfReader::paragraphFormat_data() {
+void TestRtfReader::paragraphFormat_data()
+{
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<qreal>("first");
@@ -250,7 +258,8 @@ void TestRtfReader::paragraphFormat_data() {
     QTest::addRow("word list without table") << QByteArray("\\ls5 x") << 0 << 0.0 << 0.0 << 0 << 1;
 }
 
-void TestRtfReader::paragraphFormat() {
+void TestRtfReader::paragraphFormat()
+{
     QFETCH(QByteArray, body);
     QFETCH(int, alignment);
     QFETCH(qreal, first);
@@ -270,7 +279,8 @@ void TestRtfReader::paragraphFormat() {
     QCOMPARE(::numbering(cursor), numbering);
 }
 
-void TestRtfReader::formatsStayWithTheirParagraphs() {
+void TestRtfReader::formatsStayWithTheirParagraphs()
+{
     QTextDocument doc;
     RtfReader reader;
     QVERIFY(reader.read("{\\rtf1\\fs40\\qc a\\par\\pard b\\par\\par c\\par\\qr\\fs20 d\\par\\pard\\par "
@@ -291,7 +301,8 @@ void TestRtfReader::formatsStayWithTheirParagraphs() {
     QCOMPARE(sizes, QList<qreal>({20, 20, 20, 20, 10, 10, 10, 10}));
 }
 
-void TestRtfReader::listsGroupParagraphs() {
+void TestRtfReader::listsGroupParagraphs()
+{
     // Rich edit: the numbering lasts until \pard; a different kind starts a new list.
     const QByteArray richEdit =
         "{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}\\fi-200\\li200 a\\par{\\pntext 2.\\tab}b\\par"
@@ -326,7 +337,8 @@ void TestRtfReader::listsGroupParagraphs() {
     QCOMPARE(last.textList()->itemText(last), QStringLiteral("300."));
 }
 
-void TestRtfReader::pictures() {
+void TestRtfReader::pictures()
+{
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray png;
@@ -355,7 +367,8 @@ void TestRtfReader::pictures() {
 
 namespace {
 
-QTextDocument* readFile(const QString& name, QObject* parent) {
+QTextDocument* readFile(const QString& name, QObject* parent)
+{
     QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
@@ -369,7 +382,8 @@ QTextDocument* readFile(const QString& name, QObject* parent) {
 }
 
 // The format of the first character of `text`, which must occur in the document.
-QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
+QTextCharFormat formatOf(QTextDocument* doc, const QString& text)
+{
     const QTextCursor found = doc->find(text);
     if (found.isNull())
         qWarning() << "not found:" << text;
@@ -378,7 +392,8 @@ QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
 
 } // namespace
 
-void TestRtfReader::libreOfficeFile() {
+void TestRtfReader::libreOfficeFile()
+{
     QTextDocument* doc = readFile(QStringLiteral("rtf-libreoffice.rtf"), this);
     QVERIFY(doc);
     const QStringList expected{
@@ -445,7 +460,8 @@ void TestRtfReader::libreOfficeFile() {
     QCOMPARE(image.pixelColor(0, 0), QColor(0, 128, 0));
 }
 
-void TestRtfReader::pandocFile() {
+void TestRtfReader::pandocFile()
+{
     QTextDocument* doc = readFile(QStringLiteral("rtf-pandoc.rtf"), this);
     QVERIFY(doc);
     QCOMPARE(blockTexts(*doc),
@@ -463,7 +479,8 @@ void TestRtfReader::pandocFile() {
     QCOMPARE(leftIndent(apples), 18.0);
 }
 
-void TestRtfReader::hostileInput_data() {
+void TestRtfReader::hostileInput_data()
+{
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected"); // a null string: anything goes, as long as reading ends
 
@@ -509,7 +526,8 @@ void TestRtfReader::hostileInput_data() {
     }
 }
 
-void TestRtfReader::hostileInput() {
+void TestRtfReader::hostileInput()
+{
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;

@@ -37,14 +37,16 @@ private slots:
 
 namespace {
 
-QString blockTexts(const QTextDocument& doc) {
+QString blockTexts(const QTextDocument& doc)
+{
     QStringList blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks << b.text();
     return blocks.join(QLatin1Char('\n'));
 }
 
-QByteArray roundTrip(const QTextDocument& source, QTextDocument* target) {
+QByteArray roundTrip(const QTextDocument& source, QTextDocument* target)
+{
     const QByteArray rtf = RtfWriter::write(source);
     RtfReader reader;
     if (!reader.read(rtf, target) || reader.hasError())
@@ -54,7 +56,8 @@ QByteArray roundTrip(const QTextDocument& source, QTextDocument* target) {
 
 } // namespace
 
-void TestRtfRoundTrip::text_data() {
+void TestRtfRoundTrip::text_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addRow("empty") << QString();
     QTest::addRow("one word") << QStringLiteral("hello");
@@ -68,7 +71,8 @@ void TestRtfRoundTrip::text_data() {
     QTest::addRow("line break") << QStringLiteral(u"first\u2028second");
 }
 
-void TestRtfRoundTrip::text() {
+void TestRtfRoundTrip::text()
+{
     QFETCH(QString, text);
     QTextDocument source;
     QTextCursor(&source).insertText(text);
@@ -79,7 +83,8 @@ void TestRtfRoundTrip::text() {
         QVERIFY2(static_cast<unsigned char>(c) < 0x80, rtf.constData());
 }
 
-void TestRtfRoundTrip::writtenForm() {
+void TestRtfRoundTrip::writtenForm()
+{
     QTextDocument doc;
     QTextCursor(&doc).insertText(QStringLiteral("a\nb"));
     const QByteArray rtf = RtfWriter::write(doc);
@@ -104,7 +109,8 @@ void TestRtfRoundTrip::writtenForm() {
     QCOMPARE(blockTexts(read), QStringLiteral("a\nb"));
 }
 
-void TestRtfRoundTrip::characterAttributes() {
+void TestRtfRoundTrip::characterAttributes()
+{
     struct Run {
         QString family;
         qreal points;
@@ -161,7 +167,8 @@ void TestRtfRoundTrip::characterAttributes() {
     }
 }
 
-void TestRtfRoundTrip::paragraphAttributes() {
+void TestRtfRoundTrip::paragraphAttributes()
+{
     struct Para {
         int alignment;
         qreal first;
@@ -221,7 +228,8 @@ void TestRtfRoundTrip::paragraphAttributes() {
 
 // Word processors space paragraphs and set tab stops on nearly every paragraph; both must show when
 // such a file is imported and survive the note's next save. \pard ends them.
-void TestRtfRoundTrip::spacingAndTabStops() {
+void TestRtfRoundTrip::spacingAndTabStops()
+{
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0"
                            "\\pard\\sb240\\sa120\\ri360\\tx720\\tqr\\tx4320\\tqc\\tx2880 Name\\tab Price\\par"
                            "\\pard plain\\par}";
@@ -246,7 +254,8 @@ void TestRtfRoundTrip::spacingAndTabStops() {
     }
 }
 
-void TestRtfRoundTrip::image() {
+void TestRtfRoundTrip::image()
+{
     QImage picture(6, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QTextDocument source;
