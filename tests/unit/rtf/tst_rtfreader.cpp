@@ -24,6 +24,8 @@ private slots:
     void listsGroupParagraphs();
     void pictures();
     void libreOfficeFile();
+    void libreOfficeUnderlines_data();
+    void libreOfficeUnderlines();
     void pandocFile();
     void hostileInput_data();
     void hostileInput();
@@ -172,8 +174,26 @@ void TestRtfReader::characterFormat_data()
     QTest::addRow("unknown font keeps the default")
         << QByteArray("\\f7 x") << tahoma << 12.0 << none << false << false << 0 << 0;
     const QList<QPair<QByteArray, int>> underlines{
-        {"\\ul", 1},       {"\\ulw", 2},    {"\\uldb", 3}, {"\\uld", 4},     {"\\uldash", 5},     {"\\uldashd", 6},
-        {"\\uldashdd", 7}, {"\\ulwave", 8}, {"\\ulth", 9}, {"\\ulhair", 10}, {"\\ul\\ulnone", 0},
+        {"\\ul", 1},
+        {"\\ulw", 2},
+        {"\\uldb", 3},
+        {"\\uld", 4},
+        {"\\uldash", 5},
+        {"\\uldashd", 6},
+        {"\\uldashdd", 7},
+        {"\\ulwave", 8},
+        {"\\ulth", 9},
+        {"\\ulhair", 10},
+        {"\\ul\\ulnone", 0},
+        // Kinds a note cannot hold read as the nearest one it can: the pattern of a thick or long line.
+        {"\\ulthd", 4},
+        {"\\ulthdash", 5},
+        {"\\ulldash", 5},
+        {"\\ulthldash", 5},
+        {"\\ulthdashd", 6},
+        {"\\ulthdashdd", 7},
+        {"\\ulhwave", 8},
+        {"\\ululdbwave", 8},
     };
     for (const auto& u : underlines)
         QTest::addRow("underline %s", u.first.constData())
@@ -458,6 +478,50 @@ void TestRtfReader::libreOfficeFile()
         doc->resource(QTextDocument::ImageResource, QUrl(picture.toImageFormat().name())).toByteArray()));
     QCOMPARE(image.size(), QSize(4, 3));
     QCOMPARE(image.pixelColor(0, 0), QColor(0, 128, 0));
+}
+
+// Every underline LibreOffice writes, each in a paragraph "kind: kind end".
+void TestRtfReader::libreOfficeUnderlines_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    const QList<QPair<const char*, int>> kinds{
+        {"single", 1},
+        {"double", 3},
+        {"thick", 9},
+        {"dotted", 4},
+        {"thick-dotted", 4},
+        {"dash", 5},
+        {"thick-dash", 5},
+        {"long-dash", 5},
+        {"thick-long-dash", 5},
+        {"dash-dot", 6},
+        {"thick-dash-dot", 6},
+        {"dash-dot-dot", 7},
+        {"thick-dash-dot-dot", 7},
+        {"wave", 8},
+        {"thick-wave", 8},
+        {"double-wave", 8},
+    };
+    for (const auto& kind : kinds)
+        QTest::addRow("%s", kind.first) << QString::fromLatin1(kind.first) << kind.second;
+}
+
+void TestRtfReader::libreOfficeUnderlines()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    static QTextDocument* doc = readFile(QStringLiteral("rtf-underlines-libreoffice.rtf"), this);
+    QVERIFY(doc);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString label = kind + QStringLiteral(": ");
+        if (block.text() != label + kind + QStringLiteral(" end"))
+            continue;
+        QCOMPARE(underlineType(formatAt(doc, block.position())), 0);
+        QCOMPARE(underlineType(formatAt(doc, block.position() + int(label.size()))), expected);
+        return;
+    }
+    QFAIL("paragraph not found");
 }
 
 void TestRtfReader::pandocFile()
