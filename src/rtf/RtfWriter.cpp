@@ -77,7 +77,9 @@ const char* underlineWord(int type)
     case UnderlineThick:
         return "\\ulth";
     case UnderlineHairline:
-        return "\\ulhair";
+        // No standard word says hairline. Other readers skip the word they do not know and keep the single line;
+        // the note's own reader takes the exact kind from it.
+        return "\\ul\\ulhair";
     default:
         return "\\ulnone";
     }

@@ -30,6 +30,8 @@ private slots:
     void text();
     void writtenForm();
     void characterAttributes();
+    void underlineWordsOtherReadersKnow_data();
+    void underlineWordsOtherReadersKnow();
     void paragraphAttributes();
     void spacingAndTabStops();
     void image();
@@ -165,6 +167,54 @@ void TestRtfRoundTrip::characterAttributes()
         QCOMPARE(underlineType(format), run.underline);
         QCOMPARE(verticalPosition(format), run.vertical);
     }
+}
+
+void TestRtfRoundTrip::underlineWordsOtherReadersKnow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("seenByOthers");
+    for (int kind = UnderlineSingle; kind <= UnderlineThick; ++kind)
+        QTest::addRow("kind %d", kind) << kind << kind;
+    // No standard word says hairline: the nearest is a plain single line.
+    QTest::addRow("hairline") << int(UnderlineHairline) << int(UnderlineSingle);
+}
+
+// Another reader skips the control words it does not know; what it is left with must still be the underline, or
+// the nearest kind it knows.
+void TestRtfRoundTrip::underlineWordsOtherReadersKnow()
+{
+    QFETCH(int, kind);
+    QFETCH(int, seenByOthers);
+
+    QTextDocument source;
+    QTextCharFormat format;
+    setUnderlineType(format, kind);
+    QTextCursor(&source).insertText(QStringLiteral("x"), format);
+    const QByteArray rtf = RtfWriter::write(source);
+
+    // The underline words of the RTF specification (1.9.1).
+    static const QSet<QByteArray> standard{
+        "ul",         "ulc",       "uld",        "uldash", "uldashd", "uldashdd", "uldb",
+        "ulhwave",    "ulldash",   "ulnone",     "ulth",   "ulthd",   "ulthdash", "ulthdashd",
+        "ulthdashdd", "ulthldash", "ululdbwave", "ulw",    "ulwave",
+    };
+    QByteArray known = rtf;
+    static const QRegularExpression underlineWord(QStringLiteral("\\\\(ul[a-z]*)(-?[0-9]+)?"));
+    int standardWords = 0;
+    for (auto it = underlineWord.globalMatch(QString::fromLatin1(rtf)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (standard.contains(match.captured(1).toLatin1()))
+            ++standardWords;
+        else
+            known.replace(match.captured(0).toLatin1(), QByteArray());
+    }
+    QCOMPARE(standardWords, 1);
+
+    QTextDocument seen;
+    QVERIFY(RtfReader().read(known, &seen));
+    QTextCursor probe(&seen);
+    probe.setPosition(1);
+    QCOMPARE(underlineType(probe.charFormat()), seenByOthers);
 }
 
 void TestRtfRoundTrip::paragraphAttributes()
