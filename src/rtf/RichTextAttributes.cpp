@@ -80,6 +80,15 @@ bool inList(const QTextBlock& block)
 
 } // namespace
 
+QString fontFamilyName(const QString& qtFamily)
+{
+    if (!qtFamily.endsWith(QLatin1Char(']')))
+        return qtFamily;
+    const qsizetype open = qtFamily.lastIndexOf(QLatin1String(" ["));
+    const QString family = open > 0 ? qtFamily.left(open).trimmed() : QString();
+    return family.isEmpty() ? qtFamily : family;
+}
+
 int underlineType(const QTextCharFormat& format)
 {
     const int drawn = underlineTypeFromQt(format);

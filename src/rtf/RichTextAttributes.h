@@ -61,6 +61,9 @@ constexpr int NominalTableTwips = 9000;
 } // namespace RichText
 
 // Character attributes.
+// Where two foundries make fonts of one family, Qt names each "Family [foundry]"; a file and the preferences keep
+// the family alone, which other programs (and other machines) know.
+QString fontFamilyName(const QString& qtFamily);
 int underlineType(const QTextCharFormat& format);
 void setUnderlineType(QTextCharFormat& format, int type);
 int verticalPosition(const QTextCharFormat& format);

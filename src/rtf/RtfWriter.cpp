@@ -110,7 +110,7 @@ public:
     QByteArray write();
 
 private:
-    int fontIndex(const QString& family);
+    int fontIndex(const QString& qtFamily);
     int colourIndex(const QColor& colour);
     QString familyOf(const QTextCharFormat& format) const;
     RunState runOf(const QTextCharFormat& format);
@@ -149,8 +149,9 @@ private:
     bool m_firstParagraph = true;
 };
 
-int Writer::fontIndex(const QString& family)
+int Writer::fontIndex(const QString& qtFamily)
 {
+    const QString family = fontFamilyName(qtFamily);
     const auto it = m_fontIndex.constFind(family);
     if (it != m_fontIndex.cend())
         return it.value();

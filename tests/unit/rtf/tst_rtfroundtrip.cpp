@@ -30,6 +30,8 @@ private slots:
     void text();
     void writtenForm();
     void characterAttributes();
+    void fontTableNamesFamilies_data();
+    void fontTableNamesFamilies();
     void underlineWordsOtherReadersKnow_data();
     void underlineWordsOtherReadersKnow();
     void paragraphAttributes();
@@ -167,6 +169,41 @@ void TestRtfRoundTrip::characterAttributes()
         QCOMPARE(underlineType(format), run.underline);
         QCOMPARE(verticalPosition(format), run.vertical);
     }
+}
+
+// Qt names a family that two foundries make "Family [foundry]"; the font table holds the family, the one name other
+// programs can find.
+void TestRtfRoundTrip::fontTableNamesFamilies_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QByteArray>("fontTable");
+    QTest::addRow("foundry") << QStringList{QStringLiteral("P052 [urw]")}
+                             << QByteArray("{\\f1\\fnil\\fcharset0 P052;}");
+    QTest::addRow("foundry ending in a space")
+        << QStringList{QStringLiteral("Nimbus Sans [URW ]")} << QByteArray("{\\f1\\fnil\\fcharset0 Nimbus Sans;}");
+    QTest::addRow("two foundries of one family, one entry")
+        << QStringList{QStringLiteral("P052 [urw]"), QStringLiteral("P052 [UKWN]"), QStringLiteral("P052")}
+        << QByteArray("{\\f1\\fnil\\fcharset0 P052;}}");
+    QTest::addRow("no foundry") << QStringList{QStringLiteral("Courier New")}
+                                << QByteArray("{\\f1\\fnil\\fcharset0 Courier New;}");
+    QTest::addRow("brackets that are the name")
+        << QStringList{QStringLiteral("[x]")} << QByteArray("{\\f1\\fnil\\fcharset0 [x];}");
+}
+
+void TestRtfRoundTrip::fontTableNamesFamilies()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QByteArray, fontTable);
+    QTextDocument source;
+    source.setDefaultFont(QFont(QStringLiteral("Tahoma")));
+    QTextCursor cursor(&source);
+    for (const QString& family : std::as_const(families)) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        cursor.insertText(QStringLiteral("x"), format);
+    }
+    const QByteArray rtf = RtfWriter::write(source);
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}" + fontTable), rtf.constData());
 }
 
 void TestRtfRoundTrip::underlineWordsOtherReadersKnow_data()
