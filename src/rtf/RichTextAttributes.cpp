@@ -80,6 +80,13 @@ bool inList(const QTextBlock& block)
 
 } // namespace
 
+QString documentPlainText(const QTextDocument& document)
+{
+    QString text = document.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
 QString fontFamilyName(const QString& qtFamily)
 {
     if (!qtFamily.endsWith(QLatin1Char(']')))
