@@ -1,5 +1,6 @@
 #include "PnRichEdit.h"
 
+#include "note/UnderlinePainter.h"
 #include "platform/ShellOpener.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -131,6 +133,7 @@ TPnRichEdit::TPnRichEdit(QWidget* parent)
     setPalette(pal);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     keepSelectionColours();
+    new UnderlinePainter(document()); // owned by the document
 
     connect(document(), &QTextDocument::contentsChange, this, &TPnRichEdit::onContentsChange);
     connect(document(), &QTextDocument::undoCommandAdded, this, &TPnRichEdit::onUndoCommandAdded);
@@ -254,6 +257,24 @@ void TPnRichEdit::changeEvent(QEvent* event)
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !m_adjustingPalette)
         keepSelectionColours();
+}
+
+void TPnRichEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    // The underlines Qt cannot draw go over the text, offset as Qt offsets the document.
+    const int x = isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                                  : horizontalScrollBar()->value();
+    const QPointF offset(-x, -verticalScrollBar()->value());
+    QPainter painter(viewport());
+    painter.translate(offset);
+    const QTextCursor cursor = textCursor();
+    UnderlinePainter::Colours colours;
+    colours.text = palette().color(QPalette::Text);
+    colours.selectedText = palette().color(QPalette::HighlightedText);
+    colours.selectionStart = cursor.selectionStart();
+    colours.selectionEnd = cursor.selectionEnd();
+    UnderlinePainter::paint(painter, *document(), QRectF(event->rect()).translated(-offset), colours);
 }
 
 bool TPnRichEdit::claimedByWindowShortcut(const QKeyEvent* event) const

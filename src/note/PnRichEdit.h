@@ -10,7 +10,8 @@ class ShellOpener;
 // maximum length (typing, pasting and dropping alike), keeps at most a few undo steps, shows web addresses it finds
 // in the text as links without touching the stored formatting and opens them on click, keeps its selection visible
 // when the focus leaves, and can draw its text over whatever its window paints behind it. Pasted or dropped data
-// with nothing in it does nothing, and pasted pictures enter the note only when their data came with them.
+// with nothing in it does nothing, and pasted pictures enter the note only when their data came with them. Each
+// underline kind looks like itself, including those Qt cannot draw.
 class TPnRichEdit final : public QTextEdit {
     Q_OBJECT
 public:
@@ -82,6 +83,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

@@ -27,7 +27,7 @@ QTextCharFormat::UnderlineStyle qtUnderlineStyle(int type)
         return QTextCharFormat::DashDotDotLine;
     case UnderlineWave:
         return QTextCharFormat::WaveUnderline;
-    default: // single, words, double, thick and hairline all draw as one plain line
+    default: // single, words, double, thick and hairline: one plain line wherever the note editor does not draw them
         return QTextCharFormat::SingleUnderline;
     }
 }
