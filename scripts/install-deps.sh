@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev libgl-dev
     libjpeg62-turbo-dev
     xvfb xauth x11-utils xdotool openbox trayer
-    fonts-dejavu-core fonts-liberation2
+    fonts-dejavu-core fonts-liberation2 fonts-urw-base35
     python3-aiosmtpd
     desktop-file-utils appstream strace libglib2.0-bin
     poppler-utils imagemagick

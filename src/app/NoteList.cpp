@@ -27,6 +27,7 @@
 #include "prefs/PrefScr.h"
 #include "prefs/PreferenceTable.h"
 #include "prefs/SettingsStore.h"
+#include "rtf/RichTextAttributes.h"
 #include "store/BgrColor.h"
 #include "store/InterruptedSaves.h"
 #include "store/LocalPath.h"
@@ -1121,8 +1122,8 @@ void TNL::mnuEmailClick()
     if (!note)
         return;
     OpenDialogCount::Guard dialogOpen;
-    TEmailScreen email(note->MyTitle(), note->RT1()->toPlainText(), m_services.programDirectory, *m_services.prompter,
-                       this);
+    TEmailScreen email(note->MyTitle(), documentPlainText(*note->RT1()->document()), m_services.programDirectory,
+                       *m_services.prompter, this);
     email.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "note/PrinterSink.h"
 #include "platform/Prompter.h"
+#include "rtf/RichTextAttributes.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ std::unique_ptr<QTextDocument> NotePrinter::richTextOf(const QString& title, con
 QString NotePrinter::plainTextOf(const QString& title, const QTextDocument& note)
 {
     QString text = title + kCrLf + underline() + kCrLf;
-    QString body = note.toPlainText();
+    QString body = documentPlainText(note);
     body.replace(QChar::LineSeparator, QLatin1Char('\n'));
     for (const QString& line : body.split(QLatin1Char('\n')))
         text += line + kCrLf;

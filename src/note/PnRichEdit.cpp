@@ -1,5 +1,6 @@
 #include "PnRichEdit.h"
 
+#include "note/UnderlinePainter.h"
 #include "platform/ShellOpener.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -131,12 +133,20 @@ TPnRichEdit::TPnRichEdit(QWidget* parent)
     setPalette(pal);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     keepSelectionColours();
+    new UnderlinePainter(document()); // owned by the document
 
     connect(document(), &QTextDocument::contentsChange, this, &TPnRichEdit::onContentsChange);
     connect(document(), &QTextDocument::undoCommandAdded, this, &TPnRichEdit::onUndoCommandAdded);
+    // Sent after the undo stack has taken a new edit in, and after an undo or redo.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this] { m_undoDepth = document()->availableUndoSteps(); });
     connect(document(), &QTextDocument::undoAvailable, this, [this](bool available) {
-        if (!available)
+        // Undoing to the very start keeps the steps that can be redone; a cleared history starts afresh.
+        if (!available && document()->availableRedoSteps() == 0) {
+            m_stepEnds.clear();
             m_undoFloor = 0;
+            m_undoDepth = 0;
+        }
     });
 }
 
@@ -153,7 +163,7 @@ bool TPnRichEdit::fits(int added, int removed) const
 void TPnRichEdit::setUndoLimit(int steps)
 {
     m_undoLimit = qMax(0, steps);
-    onUndoCommandAdded();
+    trimUndoSteps();
 }
 
 bool TPnRichEdit::canUndo() const
@@ -175,11 +185,32 @@ void TPnRichEdit::redoLastAction()
 void TPnRichEdit::onUndoCommandAdded()
 {
     // Qt's undo stack has no limit of its own: the oldest steps stay on it but out of reach.
-    const int available = document()->availableUndoSteps();
-    if (available < m_undoFloor)
+    const int depth = document()->availableUndoSteps();
+    if (depth < m_undoFloor || depth < m_undoDepth) {
+        m_stepEnds.clear();
         m_undoFloor = 0;
-    if (available - m_undoFloor > m_undoLimit)
-        m_undoFloor = available - m_undoLimit;
+        m_undoDepth = 0;
+    }
+    // A new edit drops whatever could have been redone.
+    while (!m_stepEnds.isEmpty() && m_stepEnds.last() > m_undoDepth)
+        m_stepEnds.removeLast();
+    if (m_joiningStep && !m_stepEnds.isEmpty())
+        m_stepEnds.removeLast();
+    m_stepEnds.append(depth);
+    m_undoDepth = depth;
+    trimUndoSteps();
+}
+
+void TPnRichEdit::trimUndoSteps()
+{
+    const int depth = document()->availableUndoSteps();
+    qsizetype reachable = 0;
+    while (reachable < m_stepEnds.size() && m_stepEnds.at(reachable) <= depth)
+        ++reachable;
+    while (reachable > m_undoLimit) {
+        m_undoFloor = m_stepEnds.takeFirst();
+        --reachable;
+    }
 }
 
 void TPnRichEdit::setWordWrap(bool on)
@@ -226,6 +257,24 @@ void TPnRichEdit::changeEvent(QEvent* event)
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !m_adjustingPalette)
         keepSelectionColours();
+}
+
+void TPnRichEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    // The underlines Qt cannot draw go over the text, offset as Qt offsets the document.
+    const int x = isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                                  : horizontalScrollBar()->value();
+    const QPointF offset(-x, -verticalScrollBar()->value());
+    QPainter painter(viewport());
+    painter.translate(offset);
+    const QTextCursor cursor = textCursor();
+    UnderlinePainter::Colours colours;
+    colours.text = palette().color(QPalette::Text);
+    colours.selectedText = palette().color(QPalette::HighlightedText);
+    colours.selectionStart = cursor.selectionStart();
+    colours.selectionEnd = cursor.selectionEnd();
+    UnderlinePainter::paint(painter, *document(), QRectF(event->rect()).translated(-offset), colours);
 }
 
 bool TPnRichEdit::claimedByWindowShortcut(const QKeyEvent* event) const
@@ -378,6 +427,7 @@ void TPnRichEdit::removeMissingPictures(int from, int to)
     if (missing.isEmpty())
         return;
     QTextCursor cursor(doc);
+    m_joiningStep = true;
     cursor.joinPreviousEditBlock();
     // From the end, so the positions still to go stay where they are.
     for (auto position = missing.crbegin(); position != missing.crend(); ++position) {
@@ -386,6 +436,7 @@ void TPnRichEdit::removeMissingPictures(int from, int to)
         cursor.removeSelectedText();
     }
     cursor.endEditBlock();
+    m_joiningStep = false;
 }
 
 void TPnRichEdit::mousePressEvent(QMouseEvent* event)

@@ -10,7 +10,8 @@ class ShellOpener;
 // maximum length (typing, pasting and dropping alike), keeps at most a few undo steps, shows web addresses it finds
 // in the text as links without touching the stored formatting and opens them on click, keeps its selection visible
 // when the focus leaves, and can draw its text over whatever its window paints behind it. Pasted or dropped data
-// with nothing in it does nothing, and pasted pictures enter the note only when their data came with them.
+// with nothing in it does nothing, and pasted pictures enter the note only when their data came with them. Each
+// underline kind looks like itself, including those Qt cannot draw.
 class TPnRichEdit final : public QTextEdit {
     Q_OBJECT
 public:
@@ -82,6 +83,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -93,13 +95,21 @@ private:
     void scanBlock(const QTextBlock& block);
     void refreshLinkSelections();
     void onUndoCommandAdded();
+    void trimUndoSteps();
     void keepSelectionColours();
     bool claimedByWindowShortcut(const QKeyEvent* event) const;
 
     int m_maxLength = kDefaultMaxLength;
     int m_undoLimit = kDefaultUndoLimit;
-    // Undo steps at or below this depth of the document's stack are out of reach.
+    // Qt's undo stack counts the single changes an edit is made of, while undo takes back a whole edit: a format
+    // change is often two or more entries. The depth of the stack after each edit within reach (and each one that
+    // can be redone) marks where one step ends, oldest first. Entries at or below the floor are out of reach.
+    QList<int> m_stepEnds;
     int m_undoFloor = 0;
+    // The depth when the document last changed: where a new edit starts.
+    int m_undoDepth = 0;
+    // Set while an edit is being folded into the one before it, which stays one step.
+    bool m_joiningStep = false;
     bool m_transparent = false;
     bool m_adjustingPalette = false;
     ShellOpener* m_shellOpener = nullptr;

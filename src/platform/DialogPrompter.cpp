@@ -1,5 +1,6 @@
 #include "platform/DialogPrompter.h"
 
+#include "rtf/RichTextAttributes.h"
 #include "store/BgrColor.h"
 
 #include <QApplication>
@@ -146,7 +147,9 @@ std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor& co
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     color = chosen;
-    return dialog.selectedFont();
+    QFont font = dialog.selectedFont();
+    font.setFamily(fontFamilyName(font.family()));
+    return font;
 }
 
 void DialogPrompter::beep()

@@ -27,7 +27,7 @@ QTextCharFormat::UnderlineStyle qtUnderlineStyle(int type)
         return QTextCharFormat::DashDotDotLine;
     case UnderlineWave:
         return QTextCharFormat::WaveUnderline;
-    default: // single, words, double, thick and hairline all draw as one plain line
+    default: // single, words, double, thick and hairline: one plain line wherever the note editor does not draw them
         return QTextCharFormat::SingleUnderline;
     }
 }
@@ -79,6 +79,22 @@ bool inList(const QTextBlock& block)
 }
 
 } // namespace
+
+QString documentPlainText(const QTextDocument& document)
+{
+    QString text = document.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+QString fontFamilyName(const QString& qtFamily)
+{
+    if (!qtFamily.endsWith(QLatin1Char(']')))
+        return qtFamily;
+    const qsizetype open = qtFamily.lastIndexOf(QLatin1String(" ["));
+    const QString family = open > 0 ? qtFamily.left(open).trimmed() : QString();
+    return family.isEmpty() ? qtFamily : family;
+}
 
 int underlineType(const QTextCharFormat& format)
 {

@@ -60,7 +60,17 @@ constexpr int NominalTableTwips = 9000;
 
 } // namespace RichText
 
+class QTextDocument;
+
+// The text of a document as plain text: paragraphs and line breaks end lines, and pictures, which plain text cannot
+// hold, are left out rather than left as object marks (U+FFFC) no reader shows. Every plain-text form of a note
+// (a .TXT file, a plain-text print, an e-mail body) is made by this.
+QString documentPlainText(const QTextDocument& document);
+
 // Character attributes.
+// Where two foundries make fonts of one family, Qt names each "Family [foundry]"; a file and the preferences keep
+// the family alone, which other programs (and other machines) know.
+QString fontFamilyName(const QString& qtFamily);
 int underlineType(const QTextCharFormat& format);
 void setUnderlineType(QTextCharFormat& format, int type);
 int verticalPosition(const QTextCharFormat& format);

@@ -418,6 +418,7 @@ const KeywordTable& keywords()
             {"ulldash", UnderlineDash},
             {"ulthdashd", UnderlineDashDot},
             {"ulthdashdd", UnderlineDashDotDot},
+            {"ulthldash", UnderlineDash},
         };
         for (const auto& u : underlines)
             t.insert(u.first, {Kw::Underline, u.second});

@@ -77,7 +77,9 @@ const char* underlineWord(int type)
     case UnderlineThick:
         return "\\ulth";
     case UnderlineHairline:
-        return "\\ulhair";
+        // No standard word says hairline. Other readers skip the word they do not know and keep the single line;
+        // the note's own reader takes the exact kind from it.
+        return "\\ul\\ulhair";
     default:
         return "\\ulnone";
     }
@@ -108,7 +110,7 @@ public:
     QByteArray write();
 
 private:
-    int fontIndex(const QString& family);
+    int fontIndex(const QString& qtFamily);
     int colourIndex(const QColor& colour);
     QString familyOf(const QTextCharFormat& format) const;
     RunState runOf(const QTextCharFormat& format);
@@ -147,8 +149,9 @@ private:
     bool m_firstParagraph = true;
 };
 
-int Writer::fontIndex(const QString& family)
+int Writer::fontIndex(const QString& qtFamily)
 {
+    const QString family = fontFamilyName(qtFamily);
     const auto it = m_fontIndex.constFind(family);
     if (it != m_fontIndex.cend())
         return it.value();

@@ -1,5 +1,6 @@
 #include "store/NoteFileIO.h"
 
+#include "rtf/RichTextAttributes.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "store/LocalPath.h"
@@ -158,7 +159,7 @@ bool exportTo(const QString& path, const NoteRecord& record, const QTextDocument
     if (isExtension(path, ".PN2"))
         return save(path, record, body, error);
     if (isExtension(path, ".TXT")) {
-        QString text = body.toPlainText();
+        QString text = documentPlainText(body);
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         return SafeFile::write(path, text.toUtf8(), error);
     }

@@ -1,5 +1,6 @@
 #include "tool/DocumentFormats.h"
 
+#include "rtf/RichTextAttributes.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "store/NoteFile.h"
@@ -126,7 +127,7 @@ QByteArray encode(const QTextDocument& doc, Format format, const NoteRecord& rec
     case Format::Rtf:
         return RtfWriter::write(doc);
     case Format::Text: {
-        QString text = doc.toPlainText();
+        QString text = documentPlainText(doc);
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         return text.toUtf8();
     }

@@ -815,6 +815,11 @@ void TestToolCommands::convertBetweenFormats_data()
     QTest::addRow("html with charset") << QStringLiteral("p.html")
                                        << QByteArray("<meta charset=\"iso-8859-15\"><p>\xa4</p>")
                                        << QStringLiteral("p.txt") << QByteArray("\xe2\x82\xac");
+    QFile pictures(QStringLiteral(PLIM_TEST_DATA_DIR "/rtf-libreoffice.rtf"));
+    QVERIFY(pictures.open(QIODevice::ReadOnly));
+    // Plain text cannot hold a picture: it is left out.
+    QTest::addRow("rtf with a picture to text")
+        << QStringLiteral("p.rtf") << pictures.readAll() << QStringLiteral("p.txt") << QByteArray("\r\nPicture:  end");
     QTest::addRow("text to a whole note") << QStringLiteral("Shopping.txt") << QByteArray("eggs")
                                           << QStringLiteral("out.pn2") << QByteArray("\xb7\xb7Plim Notes");
 }

@@ -11,11 +11,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,6 +275,35 @@ private slots:
         QVERIFY(QFile::exists(out + QStringLiteral("/plain.RTF")));
         // The note's own file in the store is not what was exported.
         QVERIFY(note->Dirty());
+    }
+
+    // Plain text cannot hold a picture: a note's plain-text forms leave it out.
+    void plainTextLeavesPicturesOut()
+    {
+        NoteListFixture fixture;
+        TNL& noteList = fixture.start();
+        Anote* note = noteList.Notes().at(1);
+        note->RT1()->setPlainText(QStringLiteral("eggs\nmilk"));
+        QTextCursor cursor(note->RT1()->document());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        cursor.insertImage(picture);
+
+        const QString text = fixture.home.filePath(QStringLiteral("eggs.txt"));
+        fixture.prompter.answers.enqueue(text);
+        noteList.mnuExportClick();
+        QCOMPARE(readAll(text), QByteArray("eggs\r\nmilk"));
+
+        QString body;
+        QTimer::singleShot(0, [&body] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            body = window->findChild<QPlainTextEdit*>(QStringLiteral("EmailBody"))->toPlainText();
+            window->reject();
+        });
+        noteList.mnuEmailClick();
+        QCOMPARE(body, QStringLiteral("eggs\nmilk"));
     }
 
     void importsAFileAsANewNote()

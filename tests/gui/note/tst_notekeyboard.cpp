@@ -79,6 +79,8 @@ private slots:
     void numberingCycle();
     void heldMouseButtonStopsCommands();
     void commandWithoutSelectionSetsTypingFormat();
+    void eachCommandIsOneUndoStep_data();
+    void eachCommandIsOneUndoStep();
 
 private:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers);
@@ -292,6 +294,61 @@ void TestNoteKeyboard::commandWithoutSelectionSetsTypingFormat()
     QTextCursor probe(m_editor->document());
     probe.movePosition(QTextCursor::End);
     QVERIFY(probe.charFormat().fontItalic());
+}
+
+void TestNoteKeyboard::eachCommandIsOneUndoStep_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("attribute");
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::addRow("bold") << int(Qt::Key_B) << ctrl << "bold";
+    QTest::addRow("italic") << int(Qt::Key_L) << ctrl << "italic";
+    QTest::addRow("underline") << int(Qt::Key_U) << ctrl << "underline";
+    QTest::addRow("vertical position") << int(Qt::Key_J) << ctrl << "vertical";
+    QTest::addRow("font size") << int(Qt::Key_Plus) << (ctrl | Qt::KeypadModifier) << "size";
+    QTest::addRow("alignment") << int(Qt::Key_Y) << ctrl << "alignment";
+    QTest::addRow("first indent") << int(Qt::Key_Right) << ctrlAlt << "first";
+    QTest::addRow("left indent") << int(Qt::Key_Right) << (ctrlAlt | Qt::ShiftModifier) << "left";
+    QTest::addRow("line spacing") << int(Qt::Key_Down) << ctrlAlt << "spacing";
+    QTest::addRow("numbering") << int(Qt::Key_L) << ctrlAlt << "numbering";
+}
+
+void TestNoteKeyboard::eachCommandIsOneUndoStep()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, attribute);
+
+    // Ten paragraphs; the command goes to the first letter of each in turn, as a user selects and formats word
+    // after word.
+    m_editor->setPlainText(QStringLiteral("aa\nbb\ncc\ndd\nee\nff\ngg\nhh\nii\njj"));
+    auto selectLetter = [this](int paragraph) {
+        QTextCursor cursor(m_editor->document()->findBlockByNumber(paragraph));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+    };
+    QList<int> before;
+    QList<int> after;
+    for (int paragraph = 0; paragraph < 10; ++paragraph) {
+        selectLetter(paragraph);
+        before.append(readAttribute(*m_editor, attribute));
+        press(Qt::Key(key), modifiers);
+        after.append(readAttribute(*m_editor, attribute));
+        QVERIFY(after.last() != before.last());
+    }
+
+    for (int i = 0; i < 12; ++i)
+        press(Qt::Key_Z, Qt::ControlModifier);
+
+    // Eight undo steps took back the last eight commands; the first two are out of reach.
+    QVERIFY(!m_editor->canUndo());
+    for (int paragraph = 0; paragraph < 10; ++paragraph) {
+        selectLetter(paragraph);
+        QCOMPARE(readAttribute(*m_editor, attribute), paragraph < 2 ? after.at(paragraph) : before.at(paragraph));
+    }
 }
 
 QTEST_MAIN(TestNoteKeyboard)

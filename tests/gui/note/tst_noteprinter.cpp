@@ -2,6 +2,7 @@
 #include "note/SystemPrinterSink.h"
 #include "support/FakePrompter.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -115,6 +116,14 @@ private slots:
         // An empty title still takes its own first line.
         QCOMPARE(NotePrinter::richTextOf(QString(), m_note)->firstBlock().text(), QString());
         QCOMPARE(NotePrinter::richTextOf(QString(), m_note)->blockCount(), 3);
+        QCOMPARE(NotePrinter::plainTextOf(QString(), m_note),
+                 QStringLiteral("\r\n") + NotePrinter::underline() + QStringLiteral("\r\neggs\r\nmilk\r\n"));
+        // Plain text cannot hold a picture: it is left out.
+        QTextCursor end(&m_note);
+        end.movePosition(QTextCursor::End);
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        end.insertImage(picture);
         QCOMPARE(NotePrinter::plainTextOf(QString(), m_note),
                  QStringLiteral("\r\n") + NotePrinter::underline() + QStringLiteral("\r\neggs\r\nmilk\r\n"));
     }

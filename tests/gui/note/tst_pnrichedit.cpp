@@ -1,4 +1,5 @@
 #include "note/PnRichEdit.h"
+#include "note/SelectionFormat.h"
 #include "platform/ShellOpener.h"
 #include "rtf/RtfWriter.h"
 
@@ -113,6 +114,7 @@ private slots:
     void pastedPicturesNeedTheirData_data();
     void pastedPicturesNeedTheirData();
     void undoKeepsEightSteps();
+    void undoStepsAreWholeEdits();
     void linksFound_data();
     void linksFound();
     void linksFollowEdits();
@@ -298,6 +300,63 @@ void TestPnRichEdit::undoKeepsEightSteps()
     QVERIFY(!editor.canUndo());
     editor.textCursor().insertText(QStringLiteral("x"));
     QVERIFY(editor.canUndo());
+}
+
+// A format change or a paste is several changes to the document's own undo stack but one step for the user, also
+// once some steps were undone and redone and a new edit replaced those that could have been redone.
+void TestPnRichEdit::undoStepsAreWholeEdits()
+{
+    TPnRichEdit editor;
+    editor.setPlainText(QStringLiteral("abcdefghijklmnop"));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto select = [&editor](int from, int to) {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+    };
+    auto bold = [&](int letter) {
+        select(letter, letter + 1);
+        SelectionFormat::change(editor, [](QTextCharFormat& format) { format.setFontWeight(QFont::Bold); });
+    };
+    auto isBold = [&editor](int letter) {
+        QTextCursor probe(editor.document());
+        probe.setPosition(letter + 1);
+        return probe.charFormat().fontWeight() == QFont::Bold;
+    };
+
+    for (int letter = 0; letter < 3; ++letter)
+        bold(letter);
+    // A pasted picture without its data is taken out within the paste's own step.
+    editor.moveCursor(QTextCursor::End);
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>x<img src=\"/dev/zero\">y</p>"));
+    QApplication::clipboard()->setMimeData(data);
+    editor.paste();
+    QCOMPARE(editor.toPlainText(), QStringLiteral("abcdefghijklmnopxy"));
+    for (int letter = 3; letter < 6; ++letter)
+        bold(letter);
+    editor.undoLastAction();
+    editor.undoLastAction();
+    editor.redoLastAction();
+    QVERIFY(isBold(4) && !isBold(5));
+    select(0, 16);
+    SelectionFormat::change(editor, [](QTextCharFormat& format) { format.setFontItalic(true); });
+    bold(10);
+    bold(11);
+
+    // Nine steps are left, of which the newest eight are within reach.
+    int undone = 0;
+    while (editor.canUndo() && undone < 20) {
+        editor.undoLastAction();
+        ++undone;
+    }
+    QCOMPARE(undone, 8);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("abcdefghijklmnop"));
+    QVERIFY(isBold(0));
+    for (int letter = 1; letter < 16; ++letter)
+        QVERIFY2(!isBold(letter), qPrintable(QString::number(letter)));
 }
 
 void TestPnRichEdit::linksFound_data()

@@ -1,6 +1,8 @@
 #include "platform/DialogPrompter.h"
 
 #include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -74,6 +76,32 @@ private slots:
         const std::optional<QFont> font = prompter.chooseFont(QFont(QStringLiteral("DejaVu Sans"), 12), color);
         QVERIFY(font);
         QCOMPARE(color, QColor(0x12, 0x34, 0x56));
+    }
+
+    // Where two foundries make one family (the URW fonts come as OpenType and as Type 1), the dialog names the
+    // family "P052 [urw]"; the font it gives back names the family alone.
+    void fontDialogGivesTheFamilyName()
+    {
+        QString qualified;
+        for (const QString& family : QFontDatabase::families()) {
+            if (family.startsWith(QLatin1String("P052 [")))
+                qualified = family;
+        }
+        QVERIFY2(!qualified.isEmpty(), "fonts-urw-base35 is not installed");
+        DialogPrompter prompter(nullptr);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* fontDialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(fontDialog);
+            shown = fontDialog->currentFont().family();
+            fontDialog->accept();
+        });
+        QColor color(Qt::black);
+        const std::optional<QFont> font = prompter.chooseFont(QFont(qualified, 12), color);
+        QVERIFY(font);
+        QCOMPARE(shown, qualified);
+        QCOMPARE(font->family(), QStringLiteral("P052"));
+        QCOMPARE(font->families(), QStringList{QStringLiteral("P052")});
     }
 };
 

@@ -24,6 +24,8 @@ private slots:
     void listsGroupParagraphs();
     void pictures();
     void libreOfficeFile();
+    void libreOfficeUnderlines_data();
+    void libreOfficeUnderlines();
     void pandocFile();
     void hostileInput_data();
     void hostileInput();
@@ -32,14 +34,16 @@ private slots:
 namespace {
 
 // The blocks' own text: unlike toPlainText() it keeps line separators and no-break spaces as they are.
-QString blockTexts(const QTextDocument& doc) {
+QString blockTexts(const QTextDocument& doc)
+{
     QStringList blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks << b.text();
     return blocks.join(QLatin1Char('\n'));
 }
 
-QTextCharFormat formatAt(QTextDocument* doc, int position) {
+QTextCharFormat formatAt(QTextDocument* doc, int position)
+{
     QTextCursor cursor(doc);
     cursor.setPosition(position + 1);
     return cursor.charFormat();
@@ -51,7 +55,8 @@ const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\f
 
 } // namespace
 
-void TestRtfReader::text_data() {
+void TestRtfReader::text_data()
+{
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
     QTest::addRow("plain") << QByteArray("{\\rtf1\\ansi hello}") << QStringLiteral("hello");
@@ -112,7 +117,8 @@ void TestRtfReader::text_data() {
     QTest::addRow("group closes inside text") << QByteArray("{\\rtf1 a{\\b b}c}") << QStringLiteral("abc");
 }
 
-void TestRtfReader::text() {
+void TestRtfReader::text()
+{
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;
@@ -122,7 +128,8 @@ void TestRtfReader::text() {
     QCOMPARE(blockTexts(doc), expected);
 }
 
-void TestRtfReader::notRtf() {
+void TestRtfReader::notRtf()
+{
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("kept"));
     RtfReader reader;
@@ -135,7 +142,8 @@ void TestRtfReader::notRtf() {
     }
 }
 
-void TestRtfReader::characterFormat_data() {
+void TestRtfReader::characterFormat_data()
+{
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
@@ -166,8 +174,26 @@ void TestRtfReader::characterFormat_data() {
     QTest::addRow("unknown font keeps the default")
         << QByteArray("\\f7 x") << tahoma << 12.0 << none << false << false << 0 << 0;
     const QList<QPair<QByteArray, int>> underlines{
-        {"\\ul", 1},       {"\\ulw", 2},    {"\\uldb", 3}, {"\\uld", 4},     {"\\uldash", 5},     {"\\uldashd", 6},
-        {"\\uldashdd", 7}, {"\\ulwave", 8}, {"\\ulth", 9}, {"\\ulhair", 10}, {"\\ul\\ulnone", 0},
+        {"\\ul", 1},
+        {"\\ulw", 2},
+        {"\\uldb", 3},
+        {"\\uld", 4},
+        {"\\uldash", 5},
+        {"\\uldashd", 6},
+        {"\\uldashdd", 7},
+        {"\\ulwave", 8},
+        {"\\ulth", 9},
+        {"\\ulhair", 10},
+        {"\\ul\\ulnone", 0},
+        // Kinds a note cannot hold read as the nearest one it can: the pattern of a thick or long line.
+        {"\\ulthd", 4},
+        {"\\ulthdash", 5},
+        {"\\ulldash", 5},
+        {"\\ulthldash", 5},
+        {"\\ulthdashd", 6},
+        {"\\ulthdashdd", 7},
+        {"\\ulhwave", 8},
+        {"\\ululdbwave", 8},
     };
     for (const auto& u : underlines)
         QTest::addRow("underline %s", u.first.constData())
@@ -182,7 +208,8 @@ void TestRtfReader::characterFormat_data() {
     QTest::addRow("colour red") << QByteArray("\\cf1 x") << tahoma << 12.0 << red << false << false << 0 << 0;
 }
 
-void TestRtfReader::characterFormat() {
+void TestRtfReader::characterFormat()
+{
     QFETCH(QByteArray, body);
     QFETCH(QString, family);
     QFETCH(qreal, points);
@@ -207,7 +234,8 @@ void TestRtfReader::characterFormat() {
     QCOMPARE(verticalPosition(format), vertical);
 }
 
-void TestRtfReader::paragraphFormat_data() {
+void TestRtfReader::paragraphFormat_data()
+{
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<qreal>("first");
@@ -250,7 +278,8 @@ void TestRtfReader::paragraphFormat_data() {
     QTest::addRow("word list without table") << QByteArray("\\ls5 x") << 0 << 0.0 << 0.0 << 0 << 1;
 }
 
-void TestRtfReader::paragraphFormat() {
+void TestRtfReader::paragraphFormat()
+{
     QFETCH(QByteArray, body);
     QFETCH(int, alignment);
     QFETCH(qreal, first);
@@ -270,7 +299,8 @@ void TestRtfReader::paragraphFormat() {
     QCOMPARE(::numbering(cursor), numbering);
 }
 
-void TestRtfReader::formatsStayWithTheirParagraphs() {
+void TestRtfReader::formatsStayWithTheirParagraphs()
+{
     QTextDocument doc;
     RtfReader reader;
     QVERIFY(reader.read("{\\rtf1\\fs40\\qc a\\par\\pard b\\par\\par c\\par\\qr\\fs20 d\\par\\pard\\par "
@@ -291,7 +321,8 @@ void TestRtfReader::formatsStayWithTheirParagraphs() {
     QCOMPARE(sizes, QList<qreal>({20, 20, 20, 20, 10, 10, 10, 10}));
 }
 
-void TestRtfReader::listsGroupParagraphs() {
+void TestRtfReader::listsGroupParagraphs()
+{
     // Rich edit: the numbering lasts until \pard; a different kind starts a new list.
     const QByteArray richEdit =
         "{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}\\fi-200\\li200 a\\par{\\pntext 2.\\tab}b\\par"
@@ -326,7 +357,8 @@ void TestRtfReader::listsGroupParagraphs() {
     QCOMPARE(last.textList()->itemText(last), QStringLiteral("300."));
 }
 
-void TestRtfReader::pictures() {
+void TestRtfReader::pictures()
+{
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray png;
@@ -355,7 +387,8 @@ void TestRtfReader::pictures() {
 
 namespace {
 
-QTextDocument* readFile(const QString& name, QObject* parent) {
+QTextDocument* readFile(const QString& name, QObject* parent)
+{
     QFile file(QStringLiteral(PLIM_TEST_DATA_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
@@ -369,7 +402,8 @@ QTextDocument* readFile(const QString& name, QObject* parent) {
 }
 
 // The format of the first character of `text`, which must occur in the document.
-QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
+QTextCharFormat formatOf(QTextDocument* doc, const QString& text)
+{
     const QTextCursor found = doc->find(text);
     if (found.isNull())
         qWarning() << "not found:" << text;
@@ -378,7 +412,8 @@ QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
 
 } // namespace
 
-void TestRtfReader::libreOfficeFile() {
+void TestRtfReader::libreOfficeFile()
+{
     QTextDocument* doc = readFile(QStringLiteral("rtf-libreoffice.rtf"), this);
     QVERIFY(doc);
     const QStringList expected{
@@ -445,7 +480,52 @@ void TestRtfReader::libreOfficeFile() {
     QCOMPARE(image.pixelColor(0, 0), QColor(0, 128, 0));
 }
 
-void TestRtfReader::pandocFile() {
+// Every underline LibreOffice writes, each in a paragraph "kind: kind end".
+void TestRtfReader::libreOfficeUnderlines_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    const QList<QPair<const char*, int>> kinds{
+        {"single", 1},
+        {"double", 3},
+        {"thick", 9},
+        {"dotted", 4},
+        {"thick-dotted", 4},
+        {"dash", 5},
+        {"thick-dash", 5},
+        {"long-dash", 5},
+        {"thick-long-dash", 5},
+        {"dash-dot", 6},
+        {"thick-dash-dot", 6},
+        {"dash-dot-dot", 7},
+        {"thick-dash-dot-dot", 7},
+        {"wave", 8},
+        {"thick-wave", 8},
+        {"double-wave", 8},
+    };
+    for (const auto& kind : kinds)
+        QTest::addRow("%s", kind.first) << QString::fromLatin1(kind.first) << kind.second;
+}
+
+void TestRtfReader::libreOfficeUnderlines()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    static QTextDocument* doc = readFile(QStringLiteral("rtf-underlines-libreoffice.rtf"), this);
+    QVERIFY(doc);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString label = kind + QStringLiteral(": ");
+        if (block.text() != label + kind + QStringLiteral(" end"))
+            continue;
+        QCOMPARE(underlineType(formatAt(doc, block.position())), 0);
+        QCOMPARE(underlineType(formatAt(doc, block.position() + int(label.size()))), expected);
+        return;
+    }
+    QFAIL("paragraph not found");
+}
+
+void TestRtfReader::pandocFile()
+{
     QTextDocument* doc = readFile(QStringLiteral("rtf-pandoc.rtf"), this);
     QVERIFY(doc);
     QCOMPARE(blockTexts(*doc),
@@ -463,7 +543,8 @@ void TestRtfReader::pandocFile() {
     QCOMPARE(leftIndent(apples), 18.0);
 }
 
-void TestRtfReader::hostileInput_data() {
+void TestRtfReader::hostileInput_data()
+{
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected"); // a null string: anything goes, as long as reading ends
 
@@ -509,7 +590,8 @@ void TestRtfReader::hostileInput_data() {
     }
 }
 
-void TestRtfReader::hostileInput() {
+void TestRtfReader::hostileInput()
+{
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;

@@ -30,6 +30,10 @@ private slots:
     void text();
     void writtenForm();
     void characterAttributes();
+    void fontTableNamesFamilies_data();
+    void fontTableNamesFamilies();
+    void underlineWordsOtherReadersKnow_data();
+    void underlineWordsOtherReadersKnow();
     void paragraphAttributes();
     void spacingAndTabStops();
     void image();
@@ -37,14 +41,16 @@ private slots:
 
 namespace {
 
-QString blockTexts(const QTextDocument& doc) {
+QString blockTexts(const QTextDocument& doc)
+{
     QStringList blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks << b.text();
     return blocks.join(QLatin1Char('\n'));
 }
 
-QByteArray roundTrip(const QTextDocument& source, QTextDocument* target) {
+QByteArray roundTrip(const QTextDocument& source, QTextDocument* target)
+{
     const QByteArray rtf = RtfWriter::write(source);
     RtfReader reader;
     if (!reader.read(rtf, target) || reader.hasError())
@@ -54,7 +60,8 @@ QByteArray roundTrip(const QTextDocument& source, QTextDocument* target) {
 
 } // namespace
 
-void TestRtfRoundTrip::text_data() {
+void TestRtfRoundTrip::text_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addRow("empty") << QString();
     QTest::addRow("one word") << QStringLiteral("hello");
@@ -68,7 +75,8 @@ void TestRtfRoundTrip::text_data() {
     QTest::addRow("line break") << QStringLiteral(u"first\u2028second");
 }
 
-void TestRtfRoundTrip::text() {
+void TestRtfRoundTrip::text()
+{
     QFETCH(QString, text);
     QTextDocument source;
     QTextCursor(&source).insertText(text);
@@ -79,7 +87,8 @@ void TestRtfRoundTrip::text() {
         QVERIFY2(static_cast<unsigned char>(c) < 0x80, rtf.constData());
 }
 
-void TestRtfRoundTrip::writtenForm() {
+void TestRtfRoundTrip::writtenForm()
+{
     QTextDocument doc;
     QTextCursor(&doc).insertText(QStringLiteral("a\nb"));
     const QByteArray rtf = RtfWriter::write(doc);
@@ -104,7 +113,8 @@ void TestRtfRoundTrip::writtenForm() {
     QCOMPARE(blockTexts(read), QStringLiteral("a\nb"));
 }
 
-void TestRtfRoundTrip::characterAttributes() {
+void TestRtfRoundTrip::characterAttributes()
+{
     struct Run {
         QString family;
         qreal points;
@@ -161,7 +171,91 @@ void TestRtfRoundTrip::characterAttributes() {
     }
 }
 
-void TestRtfRoundTrip::paragraphAttributes() {
+// Qt names a family that two foundries make "Family [foundry]"; the font table holds the family, the one name other
+// programs can find.
+void TestRtfRoundTrip::fontTableNamesFamilies_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QByteArray>("fontTable");
+    QTest::addRow("foundry") << QStringList{QStringLiteral("P052 [urw]")}
+                             << QByteArray("{\\f1\\fnil\\fcharset0 P052;}");
+    QTest::addRow("foundry ending in a space")
+        << QStringList{QStringLiteral("Nimbus Sans [URW ]")} << QByteArray("{\\f1\\fnil\\fcharset0 Nimbus Sans;}");
+    QTest::addRow("two foundries of one family, one entry")
+        << QStringList{QStringLiteral("P052 [urw]"), QStringLiteral("P052 [UKWN]"), QStringLiteral("P052")}
+        << QByteArray("{\\f1\\fnil\\fcharset0 P052;}}");
+    QTest::addRow("no foundry") << QStringList{QStringLiteral("Courier New")}
+                                << QByteArray("{\\f1\\fnil\\fcharset0 Courier New;}");
+    QTest::addRow("brackets that are the name")
+        << QStringList{QStringLiteral("[x]")} << QByteArray("{\\f1\\fnil\\fcharset0 [x];}");
+}
+
+void TestRtfRoundTrip::fontTableNamesFamilies()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QByteArray, fontTable);
+    QTextDocument source;
+    source.setDefaultFont(QFont(QStringLiteral("Tahoma")));
+    QTextCursor cursor(&source);
+    for (const QString& family : std::as_const(families)) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        cursor.insertText(QStringLiteral("x"), format);
+    }
+    const QByteArray rtf = RtfWriter::write(source);
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}" + fontTable), rtf.constData());
+}
+
+void TestRtfRoundTrip::underlineWordsOtherReadersKnow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("seenByOthers");
+    for (int kind = UnderlineSingle; kind <= UnderlineThick; ++kind)
+        QTest::addRow("kind %d", kind) << kind << kind;
+    // No standard word says hairline: the nearest is a plain single line.
+    QTest::addRow("hairline") << int(UnderlineHairline) << int(UnderlineSingle);
+}
+
+// Another reader skips the control words it does not know; what it is left with must still be the underline, or
+// the nearest kind it knows.
+void TestRtfRoundTrip::underlineWordsOtherReadersKnow()
+{
+    QFETCH(int, kind);
+    QFETCH(int, seenByOthers);
+
+    QTextDocument source;
+    QTextCharFormat format;
+    setUnderlineType(format, kind);
+    QTextCursor(&source).insertText(QStringLiteral("x"), format);
+    const QByteArray rtf = RtfWriter::write(source);
+
+    // The underline words of the RTF specification (1.9.1).
+    static const QSet<QByteArray> standard{
+        "ul",         "ulc",       "uld",        "uldash", "uldashd", "uldashdd", "uldb",
+        "ulhwave",    "ulldash",   "ulnone",     "ulth",   "ulthd",   "ulthdash", "ulthdashd",
+        "ulthdashdd", "ulthldash", "ululdbwave", "ulw",    "ulwave",
+    };
+    QByteArray known = rtf;
+    static const QRegularExpression underlineWord(QStringLiteral("\\\\(ul[a-z]*)(-?[0-9]+)?"));
+    int standardWords = 0;
+    for (auto it = underlineWord.globalMatch(QString::fromLatin1(rtf)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (standard.contains(match.captured(1).toLatin1()))
+            ++standardWords;
+        else
+            known.replace(match.captured(0).toLatin1(), QByteArray());
+    }
+    QCOMPARE(standardWords, 1);
+
+    QTextDocument seen;
+    QVERIFY(RtfReader().read(known, &seen));
+    QTextCursor probe(&seen);
+    probe.setPosition(1);
+    QCOMPARE(underlineType(probe.charFormat()), seenByOthers);
+}
+
+void TestRtfRoundTrip::paragraphAttributes()
+{
     struct Para {
         int alignment;
         qreal first;
@@ -221,7 +315,8 @@ void TestRtfRoundTrip::paragraphAttributes() {
 
 // Word processors space paragraphs and set tab stops on nearly every paragraph; both must show when
 // such a file is imported and survive the note's next save. \pard ends them.
-void TestRtfRoundTrip::spacingAndTabStops() {
+void TestRtfRoundTrip::spacingAndTabStops()
+{
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0"
                            "\\pard\\sb240\\sa120\\ri360\\tx720\\tqr\\tx4320\\tqc\\tx2880 Name\\tab Price\\par"
                            "\\pard plain\\par}";
@@ -246,7 +341,8 @@ void TestRtfRoundTrip::spacingAndTabStops() {
     }
 }
 
-void TestRtfRoundTrip::image() {
+void TestRtfRoundTrip::image()
+{
     QImage picture(6, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QTextDocument source;
