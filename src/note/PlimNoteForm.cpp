@@ -324,6 +324,15 @@ void TPlimNoteForm::showNote()
     emit visibilityChanged(m_slot, true);
 }
 
+void TPlimNoteForm::showWithKeyboard()
+{
+    showNote();
+    raise();
+    activateWindow();
+    // The editor takes the keys only on a click, so an activated window would otherwise give them to nothing.
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void TPlimNoteForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

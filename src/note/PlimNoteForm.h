@@ -90,6 +90,8 @@ public:
     void TitleBarDblClick();
     void hideNote();
     void showNote();
+    // Shows the note in front as the active window with the caret in its editor, so that typing lands in it.
+    void showWithKeyboard();
 
     // A suffix the note list shows under every title bar hint.
     static QString titleBarHintSuffix();
