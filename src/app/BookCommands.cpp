@@ -176,6 +176,9 @@ void BookCommands::reopenSelected()
         return;
     m_context.files.LoadNote(openPath);
     delete line;
+    // A reopened note that shows is the one the user turned to.
+    if (Anote* note = m_context.notes.current(); note && note->isVisible())
+        note->showWithKeyboard();
 }
 
 void BookCommands::deleteSelectedClosed()

@@ -169,9 +169,7 @@ void NoteCommands::importFile()
     // ever treats the imported file as the note's own.
     m_context.files.NewNoteFileName(slot);
     confirmImportedProgram(*note);
-    note->showNote();
-    note->raise();
-    note->activateWindow();
+    note->showWithKeyboard();
     note->markDirty();
 }
 

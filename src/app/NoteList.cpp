@@ -13,6 +13,7 @@
 #include "app/TrayMenuWindows.h"
 #include "mail/EmailScreen.h"
 #include "note/EditCommands.h"
+#include "note/NewNotePlace.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteArranger.h"
 #include "note/NoteKeyboard.h"
@@ -515,8 +516,15 @@ bool TNL::SpawnNote(bool show)
     m_notes.CurNote = slot;
     auto* note = new Anote(slot);
     m_notes.place(slot, note);
-    const int offset = (slot % 20) * 25;
-    note->setGeometry(offset, offset, m_prefs.look.DefWidth, m_prefs.look.DefHeight);
+    QRect place(NewNotePlace::designed(slot), QSize(m_prefs.look.DefWidth, m_prefs.look.DefHeight));
+    // The note list stays above the notes: a new note it would hide stands beside it instead.
+    if (isVisible() && !isMinimized()) {
+        const QScreen* screen = QGuiApplication::screenAt(place.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        place = NewNotePlace::clearOf(place, frameGeometry(), screen->availableGeometry());
+    }
+    note->setGeometry(place);
     // A note file whose trailer ends early leaves the place of a new note, not the corner.
     note->record().geometry = note->geometry();
     note->record().PrevH = note->height();
@@ -543,8 +551,11 @@ bool TNL::SpawnNote(bool show)
     note->MyTreeItem = m_tree.addNoteLine(book, slot, QStringLiteral("<no title>"));
     m_tree.select(note->MyTreeItem);
     note->refreshTitleBarHint();
-    if (show)
+    // A note the user asked for is there to be typed into; notes shown while the store loads are not.
+    if (show && m_loading)
         note->showNote();
+    else if (show)
+        note->showWithKeyboard();
     // A new note is a change to save; loading its file clears this again.
     note->markDirty();
 

@@ -1,13 +1,12 @@
 #include "app/NoteTreeWidget.h"
 
 #include "store/BgrColor.h"
+#include "store/NoteFileNames.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QToolTip>
 
 #include <utility>
 
@@ -148,22 +147,17 @@ void NoteTreeWidget::dropEvent(QDropEvent* event)
         emit lineDropped(target);
 }
 
-bool NoteTreeWidget::viewportEvent(QEvent* event)
+LineHintSource::Hint NoteTreeWidget::lineHintAt(const QPoint& pos) const
 {
-    if (event->type() == QEvent::ToolTip && lineHint) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        QTreeWidgetItem* line = itemAt(help->pos());
-        int color = -1;
-        const QString hint = line ? lineHint(line, &color) : QString();
-        if (hint.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QPalette palette = QToolTip::palette();
-            palette.setColor(QPalette::ToolTipBase, color < 0 ? QColor(255, 255, 225) : BgrColor::toQColor(color));
-            QToolTip::setPalette(palette);
-            QToolTip::showText(help->globalPos(), hint, viewport(), visualItemRect(line));
-        }
-        return true;
+    QTreeWidgetItem* line = itemAt(pos);
+    if (!line || !lineHint)
+        return {};
+    int color = -1;
+    Hint hint;
+    hint.text = lineHint(line, &color);
+    if (color >= 0) {
+        hint.color = BgrColor::toQColor(color);
+        hint.textColor = BgrColor::toQColor(NoteFileNames::ContrastColor(color));
     }
-    return QTreeWidget::viewportEvent(event);
+    return hint;
 }

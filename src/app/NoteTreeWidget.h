@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/PNHints.h"
+
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <functional>
@@ -8,7 +10,7 @@ class QTimer;
 
 // The tree widget of the note list. It reports the user's presses, drags, edits and hint
 // requests to the note list and lets it decide; it never moves or renames lines by itself.
-class NoteTreeWidget final : public QTreeWidget {
+class NoteTreeWidget final : public QTreeWidget, public LineHintSource {
     Q_OBJECT
 public:
     explicit NoteTreeWidget(QWidget* parent = nullptr);
@@ -30,6 +32,9 @@ public:
     // How long a click on the selected line waits before it starts an edit.
     static int slowClickDelay();
 
+    // The line's hint, in a balloon of the note's colour for a note line.
+    Hint lineHintAt(const QPoint& pos) const override;
+
 signals:
     void linePressed(QTreeWidgetItem* line, Qt::MouseButton button);
     void lineDropped(QTreeWidgetItem* target);
@@ -50,7 +55,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     void editAfterSlowClick();

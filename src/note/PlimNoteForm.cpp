@@ -3,6 +3,7 @@
 #include "alarm/NoteAlarm.h"
 #include "note/NotePicture.h"
 #include "note/PnRichEdit.h"
+#include "note/TitleContrast.h"
 #include "store/NotebookStore.h"
 #include "widgets/MagneticForm.h"
 #include "widgets/OnScreenPlacement.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,16 +26,22 @@
 namespace {
 int g_plimmedHeight = 2 * TPlimNoteForm::kFrameWidth + TPlimNoteForm::kTitleBarHeight;
 
-QIcon hideGlyph()
+// Drawn in the title's colour, so that it shows on any note colour; over a picture with the title's soft edge.
+QIcon hideGlyph(const QColor& color, const QColor& edge)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 40, 40), 1.6));
-    painter.drawLine(QPointF(4, 11), QPointF(12, 11));
-    painter.drawLine(QPointF(4, 11.5), QPointF(8, 6));
-    painter.drawLine(QPointF(8, 6), QPointF(12, 11.5));
+    const auto draw = [&painter](const QColor& penColor, qreal width) {
+        painter.setPen(QPen(penColor, width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4, 11), QPointF(12, 11));
+        painter.drawLine(QPointF(4, 11.5), QPointF(8, 6));
+        painter.drawLine(QPointF(8, 6), QPointF(12, 11.5));
+    };
+    if (edge.isValid())
+        draw(edge, 3.6);
+    draw(color, 1.6);
     return QIcon(pixmap);
 }
 } // namespace
@@ -97,7 +105,6 @@ void TPlimNoteForm::buildLayout()
     m_hideButton->setObjectName(QStringLiteral("HideBut"));
     m_hideButton->setAutoRaise(true);
     m_hideButton->setFocusPolicy(Qt::NoFocus);
-    m_hideButton->setIcon(hideGlyph());
     m_hideButton->setToolTip(QStringLiteral("Hide this note\nAlso, try Double-clicking it's title in NoteBooks"));
     connect(m_hideButton, &QToolButton::clicked, this, [this] {
         markDirty();
@@ -163,15 +170,55 @@ void TPlimNoteForm::setMyTitle(const QString& title)
 void TPlimNoteForm::setNoteColor(int color)
 {
     m_record.color = color;
-    const QColor background = BgrColor::toQColor(color);
-    const QColor text = BgrColor::toQColor(NoteFileNames::ContrastColor(color));
-
     QPalette titlePalette = m_titleBar->palette();
-    titlePalette.setColor(QPalette::Window, background);
-    titlePalette.setColor(QPalette::WindowText, text);
+    titlePalette.setColor(QPalette::Window, BgrColor::toQColor(color));
     m_titleBar->setPalette(titlePalette);
-
     applyTransparency();
+}
+
+QColor TPlimNoteForm::titleTextColor() const
+{
+    return m_titleBar->palette().color(QPalette::WindowText);
+}
+
+// The title's letters and the hide glyph take the colour that stands out from what lies behind the title bar: the
+// note colour, or the picture as it shows through there. Over a picture a soft edge of the opposite colour keeps
+// the letters readable where the picture goes against the rest.
+void TPlimNoteForm::updateTitleColors()
+{
+    const bool seeThrough = m_record.Transp && !m_picture.isNull();
+    QColor text;
+    if (seeThrough) {
+        QImage behind(m_titleBar->size(), QImage::Format_ARGB32_Premultiplied);
+        behind.fill(Qt::transparent);
+        QPainter painter(&behind);
+        painter.translate(-m_titleBar->pos());
+        paintPicture(painter);
+        painter.end();
+        text = TitleContrast::textOver(behind, palette().color(QPalette::Window));
+    } else {
+        text = BgrColor::toQColor(NoteFileNames::ContrastColor(m_record.color));
+    }
+    QPalette titlePalette = m_titleBar->palette();
+    if (titlePalette.color(QPalette::WindowText) != text) {
+        titlePalette.setColor(QPalette::WindowText, text);
+        m_titleBar->setPalette(titlePalette);
+    }
+    if (!seeThrough) {
+        m_titleBar->setGraphicsEffect(nullptr);
+        m_hideButton->setIcon(hideGlyph(text, QColor()));
+        return;
+    }
+    const QColor edge = TitleContrast::haloFor(text);
+    m_hideButton->setIcon(hideGlyph(text, edge));
+    auto* halo = qobject_cast<QGraphicsDropShadowEffect*>(m_titleBar->graphicsEffect());
+    if (!halo) {
+        halo = new QGraphicsDropShadowEffect(m_titleBar);
+        halo->setOffset(0, 0);
+        halo->setBlurRadius(4);
+        m_titleBar->setGraphicsEffect(halo);
+    }
+    halo->setColor(edge);
 }
 
 void TPlimNoteForm::markDirty()
@@ -277,11 +324,23 @@ void TPlimNoteForm::showNote()
     emit visibilityChanged(m_slot, true);
 }
 
+void TPlimNoteForm::showWithKeyboard()
+{
+    showNote();
+    raise();
+    activateWindow();
+    // The editor takes the keys only on a click, so an activated window would otherwise give them to nothing.
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void TPlimNoteForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyResizeRule();
     layoutChildren();
+    // A stretched picture, or more copies of a tiled one, changes what shows behind the title.
+    if (m_record.Transp && !m_picture.isNull())
+        updateTitleColors();
 }
 
 void TPlimNoteForm::moveEvent(QMoveEvent* event)
@@ -438,6 +497,7 @@ void TPlimNoteForm::setMyTileBmpFile(const QString& path)
 void TPlimNoteForm::setIsTiled(bool tiled)
 {
     m_record.IsTiled = tiled || NotebookStore::hasExtension(m_record.MyTileBmpFile, QStringLiteral(".ICO"));
+    updateTitleColors();
     update();
 }
 
@@ -458,6 +518,7 @@ void TPlimNoteForm::applyTransparency()
     QPalette editorPalette = m_editor->palette();
     editorPalette.setColor(QPalette::Base, seeThrough ? QColor(Qt::transparent) : BgrColor::toQColor(m_record.color));
     m_editor->setPalette(editorPalette);
+    updateTitleColors();
     update();
 }
 
@@ -468,15 +529,20 @@ void TPlimNoteForm::paintEvent(QPaintEvent* event)
         return;
     m_painting = true;
     QPainter painter(this);
+    paintPicture(painter);
+    m_painting = false;
+}
+
+void TPlimNoteForm::paintPicture(QPainter& painter) const
+{
     const QRect client = rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
-    painter.setClipRect(client);
+    painter.setClipRect(client, Qt::IntersectClip);
     if (m_record.IsTiled) {
         for (const QPoint& corner : NotePicture::tilePositions(m_picture.size(), client.size()))
             painter.drawImage(client.topLeft() + corner, m_picture);
     } else {
         painter.drawImage(client, m_picture);
     }
-    m_painting = false;
 }
 
 QString Anote::bookName() const

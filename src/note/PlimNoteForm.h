@@ -12,6 +12,7 @@ class NoteAlarm;
 class QFrame;
 class TMagneticForm;
 class QLabel;
+class QPainter;
 class QPushButton;
 class TPnRichEdit;
 class QToolButton;
@@ -66,6 +67,8 @@ public:
 
     // The note colour (0x00BBGGRR) on the editor and the title bar, with a readable title colour.
     void setNoteColor(int color);
+    // The colour of the title's letters and of the hide glyph.
+    QColor titleTextColor() const;
     // Puts the window where the record says and shows or hides it; used after a load.
     void applyRecord();
     // Copies the window's own state (geometry, visibility, word wrap) into the record before a save. Where the
@@ -87,6 +90,8 @@ public:
     void TitleBarDblClick();
     void hideNote();
     void showNote();
+    // Shows the note in front as the active window with the caret in its editor, so that typing lands in it.
+    void showWithKeyboard();
 
     // A suffix the note list shows under every title bar hint.
     static QString titleBarHintSuffix();
@@ -124,6 +129,8 @@ private:
     void magneticMouseDown();
     void showAlarmDisplay();
     void applyTransparency();
+    void updateTitleColors();
+    void paintPicture(QPainter& painter) const;
 
     int m_slot = 0;
     NoteRecord m_record;

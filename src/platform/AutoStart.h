@@ -25,6 +25,11 @@ public:
     // The entry's file (Linux) or registry value (Windows).
     QString location() const;
 
+    // The preference as the preferences window names it, in the words of the platform the program runs on:
+    // the check box's caption and its hint.
+    static QString caption();
+    static QString hint();
+
     // Linux: the desktop entry that starts `programPath`, its Exec line quoted and escaped so
     // that any path comes back unchanged.
     static QByteArray desktopEntry(const QString& programPath);

@@ -194,8 +194,9 @@ QWidget* TPrefScreen::buildGeneralPage()
     m_warningsOn = checkBox(page, "WarningsOn", "Show warnings (gives option to cancel some actions)", true,
                             "Allows cancellation of some operations\r\n\r\nLeave this checked until you've \r\n"
                             "learned the program well");
-    m_runAtStartup = checkBox(page, "RunAtStartup", "Run Plim Notes when Windows starts", true,
-                              "Put Plim Notes in the Windows startup registry setting");
+    m_runAtStartup = checkBox(page, "RunAtStartup", "", true, nullptr);
+    m_runAtStartup->setText(SystemAutoStart::caption());
+    m_runAtStartup->setToolTip(SystemAutoStart::hint());
     m_bigHintsChk =
         checkBox(page, "BigHintsChk", "Show BigHints", true,
                  "Show multiline tips\r\n\r\nIf you can read the following \r\nlines, then BigHints are on");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -137,13 +138,15 @@ QRect TPNHints::CalcHintRect(int maxWidth, const QString& hint) const
     return QRect(QPoint(0, 0), layoutFor(maxWidth, plainHintText(hint)).size);
 }
 
-void TPNHints::ActivateHint(const QString& hint, QPoint cursor, const QColor& color)
+void TPNHints::ActivateHint(const QString& hint, QPoint cursor, const QColor& color, const QColor& textColor)
 {
     if (!m_style.sound.isEmpty() && m_player)
         m_player->play(m_style.sound);
 
     m_hint = plainHintText(hint);
+    // Each hint brings its own colours or takes the normal ones: one line's colour never stays for the next hint.
     m_color = color.isValid() ? color : palette().color(QPalette::Inactive, QPalette::ToolTipBase);
+    m_textColor = textColor.isValid() ? textColor : palette().color(QPalette::Inactive, QPalette::ToolTipText);
 
     // The screen the pointer is on, so that a hint on a second monitor is not thrown onto the first.
     const QScreen* screen = QGuiApplication::screenAt(cursor);
@@ -232,7 +235,7 @@ void TPNHints::renderShadow()
 void TPNHints::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor textColor = palette().color(QPalette::Inactive, QPalette::ToolTipText);
+    const QColor textColor = m_textColor;
     QRectF textArea(m_textRect);
     if (m_style.alignment == THintAlignment::Left)
         textArea.adjust(2, 0, 2, 0);
@@ -358,11 +361,23 @@ bool BalloonHints::handleToolTip(QWidget* widget, const QPoint& pos, const QPoin
 {
     QString text;
     QColor color;
+    QColor textColor;
     auto* view = widget->parentWidget() ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
     if (view && view->viewport() == widget) {
-        const QModelIndex index = view->indexAt(pos);
-        text = index.data(Qt::ToolTipRole).toString();
-        color = index.data(HintColorRole).value<QColor>();
+        if (const auto* source = dynamic_cast<const LineHintSource*>(view)) {
+            const LineHintSource::Hint hint = source->lineHintAt(pos);
+            text = hint.text;
+            color = hint.color;
+            textColor = hint.textColor;
+        } else if (auto* header = qobject_cast<QHeaderView*>(view)) {
+            const int section = header->logicalIndexAt(pos);
+            if (section >= 0 && header->model())
+                text = header->model()->headerData(section, header->orientation(), Qt::ToolTipRole).toString();
+        } else {
+            const QModelIndex index = view->indexAt(pos);
+            text = index.data(Qt::ToolTipRole).toString();
+            color = index.data(HintColorRole).value<QColor>();
+        }
     } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
         const int tab = tabs->tabAt(pos);
         text = tab >= 0 ? tabs->tabToolTip(tab) : QString();
@@ -386,6 +401,7 @@ bool BalloonHints::handleToolTip(QWidget* widget, const QPoint& pos, const QPoin
     m_pendingText = text;
     m_pendingPos = globalPos;
     m_pendingColor = color;
+    m_pendingTextColor = textColor;
     // Qt has already waited its own wake-up delay; a hint following another one shows at once.
     const int wakeUp = widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
     const int delay = showing ? 0 : std::max(0, m_hintPause - wakeUp);
@@ -403,10 +419,11 @@ void BalloonHints::showPending()
     m_pendingWidget = nullptr;
     if (!widget || !widget->isVisible())
         return;
-    showHint(widget, m_pendingText, m_pendingPos, m_pendingColor);
+    showHint(widget, m_pendingText, m_pendingPos, m_pendingColor, m_pendingTextColor);
 }
 
-void BalloonHints::showHint(QWidget* widget, const QString& text, QPoint globalPos, const QColor& color)
+void BalloonHints::showHint(QWidget* widget, const QString& text, QPoint globalPos, const QColor& color,
+                            const QColor& textColor)
 {
     if (text.isEmpty())
         return;
@@ -414,7 +431,7 @@ void BalloonHints::showHint(QWidget* widget, const QString& text, QPoint globalP
         m_window = new TPNHints(m_style, m_player);
     m_shownWidget = widget;
     m_shownText = text;
-    m_window->ActivateHint(text, globalPos, color);
+    m_window->ActivateHint(text, globalPos, color, textColor);
     if (m_hidePause > 0)
         m_hideTimer.start(m_hidePause);
 }

@@ -27,14 +27,17 @@ public:
 
     // The window's size for a hint, word-wrapped at maxWidth, at (0, 0).
     QRect CalcHintRect(int maxWidth, const QString& hint) const;
-    // Shows hint next to the cursor (global coordinates), with color as background when it is valid.
-    void ActivateHint(const QString& hint, QPoint cursor, const QColor& color = QColor());
+    // Shows hint next to the cursor (global coordinates), with color as background and textColor for the
+    // letters when they are valid; otherwise in the normal hint colours.
+    void ActivateHint(const QString& hint, QPoint cursor, const QColor& color = QColor(),
+                      const QColor& textColor = QColor());
 
     QString hintText() const { return m_hint; }
     int quadrant() const { return m_quadrant; }
     QRect bodyRect() const { return m_body; }
     QRect textRect() const { return m_textRect; }
     QColor hintColor() const { return m_color; }
+    QColor hintTextColor() const { return m_textColor; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +53,7 @@ private:
     SoundPlayer* m_player = nullptr;
     QString m_hint;
     QColor m_color;
+    QColor m_textColor;
     int m_quadrant = 2;
     int m_radius = 15;
     QRect m_body;
@@ -57,10 +61,24 @@ private:
     QImage m_shadow;
 };
 
+// An item view that works out the hint of a line when it is asked for, rather than keeping it in its model: the
+// balloon asks it for the hint of the line under the pointer.
+class LineHintSource {
+public:
+    struct Hint {
+        QString text;     // empty where there is no line, or it has no hint
+        QColor color;     // the balloon's background; invalid for the normal hint colour
+        QColor textColor; // its letters; invalid for the normal hint text colour
+    };
+    virtual ~LineHintSource() = default;
+    // `pos` is in the view's viewport.
+    virtual Hint lineHintAt(const QPoint& pos) const = 0;
+};
+
 // Replaces the standard tool tips of the whole application with the balloon: an application-wide event
 // filter takes every tool tip request, waits for the hint pause and shows the widget's tool tip (or an
-// item view's line tool tip) in a TPNHints window, and hides it after the hide pause, on a click, a key
-// or when the pointer leaves the widget.
+// item view's line tool tip, or a header section's) in a TPNHints window, and hides it after the hide pause, on a
+// click, a key or when the pointer leaves the widget.
 class BalloonHints final : public QObject {
     Q_OBJECT
 
@@ -86,7 +104,8 @@ public:
     int hidePause() const { return m_hidePause; }
 
     // Shows a hint for widget at once, as if its tool tip were due.
-    void showHint(QWidget* widget, const QString& text, QPoint globalPos, const QColor& color = QColor());
+    void showHint(QWidget* widget, const QString& text, QPoint globalPos, const QColor& color = QColor(),
+                  const QColor& textColor = QColor());
     void hideHint();
 
     // The current hint window; nullptr until a hint has shown since the last style change.
@@ -114,6 +133,7 @@ private:
     QString m_pendingText;
     QPoint m_pendingPos;
     QColor m_pendingColor;
+    QColor m_pendingTextColor;
     QPointer<QWidget> m_shownWidget;
     QString m_shownText;
     // A widget whose hint ran out stays quiet until the pointer leaves it.

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The real program in a real notification area (trayer under Xvfb): its tray icon appears, and
-# the tray menu's "New note" makes a second note.
+# The real program in a real notification area (trayer under Xvfb, with a window manager): its tray
+# icon appears, the tray menu's "New note" makes a second note, and what the user types next lands in it.
 set -euo pipefail
 binary=$1
+tool=$2
 
 source "$(dirname "$0")/sandbox.sh"
 unset DBUS_SESSION_BUS_ADDRESS
+start_window_manager
 
 eval "$(xdotool getdisplaygeometry --shell)"
 trayer --edge bottom --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
@@ -25,6 +27,23 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ "$(xdotool search --name "^<no title>$" | wc -l)" -ge 2 ] || fail "the tray menu's New note made no note"
+
+# Typed without a click, the text reaches the new note's file with the next autosave.
+for _ in $(seq 1 50); do
+    [ "$(xdotool getwindowname "$(xdotool getactivewindow)" 2>/dev/null)" = "<no title>" ] && break
+    sleep 0.1
+done
+xdotool type --delay 10 "from the tray"
+typed=""
+for _ in $(seq 1 150); do
+    notes
+    for file in "${files[@]}"; do
+        [ "$(note_text "$file")" = "from the tray" ] && typed=yes
+    done
+    [ -n "$typed" ] && break
+    sleep 0.1
+done
+[ -n "$typed" ] || fail "what was typed after the tray menu's New note reached no note"
 kill -TERM "$program"
 wait "$program" || fail "the program ended with an error"
-echo "PASS: the tray icon's menu made a new note"
+echo "PASS: the tray icon's menu made a new note, which took the keyboard"

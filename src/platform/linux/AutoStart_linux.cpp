@@ -10,7 +10,8 @@ namespace {
 
 // An Exec argument is unquoted after the string escapes are undone, so a character escaped for
 // the quoting gets its backslash escaped again (a literal backslash becomes four).
-QString quotedExecArgument(const QString& path) {
+QString quotedExecArgument(const QString& path)
+{
     QString quoted = QStringLiteral("\"");
     for (const QChar c : path) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
@@ -37,17 +38,21 @@ SystemAutoStart::SystemAutoStart(const QString& programPath, const QString& conf
     : m_programPath(programPath)
     , m_configDirectory(configDirectory.isEmpty()
                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                            : configDirectory) {}
+                            : configDirectory)
+{}
 
-QString SystemAutoStart::location() const {
+QString SystemAutoStart::location() const
+{
     return m_configDirectory + QStringLiteral("/autostart/plimnotes.desktop");
 }
 
-bool SystemAutoStart::isEnabled() const {
+bool SystemAutoStart::isEnabled() const
+{
     return QFileInfo::exists(location());
 }
 
-bool SystemAutoStart::setEnabled(bool enable) {
+bool SystemAutoStart::setEnabled(bool enable)
+{
     const QString path = location();
     if (!enable)
         return !QFileInfo::exists(path) || QFile::remove(path);
@@ -63,7 +68,19 @@ bool SystemAutoStart::setEnabled(bool enable) {
     return file.commit();
 }
 
-QByteArray SystemAutoStart::desktopEntry(const QString& programPath) {
+// A Linux desktop has no one name a user would know it by; what the user does is log on.
+QString SystemAutoStart::caption()
+{
+    return QStringLiteral("Run Plim Notes when I log on");
+}
+
+QString SystemAutoStart::hint()
+{
+    return QStringLiteral("Put Plim Notes in your desktop's autostart entries");
+}
+
+QByteArray SystemAutoStart::desktopEntry(const QString& programPath)
+{
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Plim Notes\n"

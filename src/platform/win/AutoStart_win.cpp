@@ -12,18 +12,22 @@ const QString kValueName = QStringLiteral("Plim Notes");
 
 SystemAutoStart::SystemAutoStart(const QString& programPath, const QString& configDirectory)
     : m_programPath(programPath)
-    , m_configDirectory(configDirectory) {}
+    , m_configDirectory(configDirectory)
+{}
 
-QString SystemAutoStart::location() const {
+QString SystemAutoStart::location() const
+{
     return kRunKey + QLatin1Char('\\') + kValueName;
 }
 
-bool SystemAutoStart::isEnabled() const {
+bool SystemAutoStart::isEnabled() const
+{
     const QSettings run(kRunKey, QSettings::NativeFormat);
     return run.contains(kValueName);
 }
 
-bool SystemAutoStart::setEnabled(bool enable) {
+bool SystemAutoStart::setEnabled(bool enable)
+{
     QSettings run(kRunKey, QSettings::NativeFormat);
     if (!enable) {
         if (run.contains(kValueName))
@@ -35,6 +39,17 @@ bool SystemAutoStart::setEnabled(bool enable) {
     return run.status() == QSettings::NoError;
 }
 
-QByteArray SystemAutoStart::desktopEntry(const QString&) {
+QString SystemAutoStart::caption()
+{
+    return QStringLiteral("Run Plim Notes when Windows starts");
+}
+
+QString SystemAutoStart::hint()
+{
+    return QStringLiteral("Put Plim Notes in the Windows startup registry setting");
+}
+
+QByteArray SystemAutoStart::desktopEntry(const QString&)
+{
     return QByteArray();
 }

@@ -127,6 +127,8 @@ private slots:
         writeFile(garbage, bytes);
         const QString good = fixture.bookPath(QStringLiteral("Work")) + QStringLiteral("/deep.PN2");
         writeFile(good, QByteArray(5000, '{') + QByteArrayLiteral("\r\n\xB7\xB7Plim Notes 1.0.0.0\r\nDeep\r\n"));
+        // Docked right, the note list leaves the first note's designed place as it is.
+        fixture.settings->writeBool(QStringLiteral("AnchorLeft"), false);
 
         TNL& noteList = fixture.start();
         QCOMPARE(noteList.Notes().NoteCount(), 1);
@@ -531,6 +533,7 @@ private slots:
     void spawnFillsTheLowestSlotUpToAHundred()
     {
         NoteListFixture fixture;
+        fixture.settings->writeBool(QStringLiteral("AnchorLeft"), false);
         TNL& noteList = fixture.start();
         for (int i = 2; i <= 100; ++i)
             QVERIFY(noteList.SpawnNote(false));

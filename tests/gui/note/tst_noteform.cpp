@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -24,6 +25,62 @@ QByteArray jpegBytes(const QSize& size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+void appendWord(QByteArray& bytes, quint16 value)
+{
+    bytes.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+void appendRecord(QByteArray& records, quint16 function, const QList<quint16>& words)
+{
+    const quint32 size = 3 + quint32(words.size());
+    appendWord(records, quint16(size & 0xFFFF));
+    appendWord(records, quint16(size >> 16));
+    appendWord(records, function);
+    for (const quint16 word : words)
+        appendWord(records, word);
+}
+
+// A metafile of 100 x 100 units that paints only its lower half yellow and leaves the upper half empty, as
+// clip art drawn without a background does.
+QByteArray metafileWithEmptyTop()
+{
+    QByteArray records;
+    appendRecord(records, 0x020B, {0, 0});                 // window origin
+    appendRecord(records, 0x020C, {100, 100});             // window extent
+    appendRecord(records, 0x02FC, {0, 0xFFFF, 0x0000, 0}); // a solid yellow brush
+    appendRecord(records, 0x012D, {0});                    // selected
+    appendRecord(records, 0x02FA, {5, 0, 0, 0, 0});        // no pen
+    appendRecord(records, 0x012D, {1});                    // selected
+    appendRecord(records, 0x041B, {100, 100, 50, 0});      // rectangle 0,50 - 100,100
+    QByteArray bytes;
+    for (const quint16 word : {1, 9, 0x0300})
+        appendWord(bytes, word);
+    const quint32 words = 9 + quint32(records.size() / 2) + 3;
+    appendWord(bytes, quint16(words & 0xFFFF));
+    appendWord(bytes, quint16(words >> 16));
+    for (const quint16 word : {2, 0, 0, 0})
+        appendWord(bytes, word);
+    bytes += records;
+    for (const quint16 word : {3, 0, 0})
+        appendWord(bytes, word);
+    return bytes;
+}
+
+// The colour the hide button's glyph is drawn in: its darkest or lightest opaque pixel, whichever differs more
+// from grey.
+QColor glyphColor(const TPlimNoteForm& note)
+{
+    const auto* button = note.findChild<QToolButton*>(QStringLiteral("HideBut"));
+    const QImage glyph = button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor strongest;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if (const QColor pixel = glyph.pixelColor(x, y); pixel.alpha() == 255)
+                if (!strongest.isValid() || qAbs(pixel.lightness() - 128) > qAbs(strongest.lightness() - 128))
+                    strongest = pixel;
+    return strongest;
 }
 
 } // namespace
@@ -145,6 +202,44 @@ private slots:
         QVERIFY(!note.picture().isNull());
         const QColor red = note.grab().toImage().pixelColor(note.width() / 4, note.height() / 4);
         QVERIFY2(red.red() > 200 && red.green() < 60 && red.blue() < 60, qPrintable(red.name()));
+    }
+
+    // The title's letters and the hide glyph stand out from what shows behind the title bar: the note colour or
+    // a picture seen through it.
+    void titleStaysReadableOverItsBackground()
+    {
+        QTemporaryDir dir;
+        const QString light = dir.filePath(QStringLiteral("paper.bmp"));
+        QImage paper(40, 30, QImage::Format_RGB32);
+        paper.fill(QColor(250, 245, 230));
+        QVERIFY(paper.save(light, "BMP"));
+        const QString clipArt = dir.filePath(QStringLiteral("clipart.wmf"));
+        writeFile(clipArt, metafileWithEmptyTop());
+
+        Anote note(1);
+        note.setGeometry(100, 100, 169, 187);
+        note.show();
+        note.setNoteColor(0x800000); // navy
+        QCOMPARE(note.titleTextColor(), QColor(Qt::white));
+        QCOMPARE(glyphColor(note), QColor(Qt::white));
+
+        note.setMyTileBmpFile(light);
+        note.setTransp(true);
+        QCOMPARE(note.titleTextColor(), QColor(Qt::black));
+        QCOMPARE(glyphColor(note), QColor(Qt::black));
+        note.setTransp(false);
+        QCOMPARE(note.titleTextColor(), QColor(Qt::white));
+
+        // On a yellow note the title is black, but the metafile's empty top shows the black frame behind it.
+        note.setNoteColor(0x00FFFF);
+        QCOMPARE(note.titleTextColor(), QColor(Qt::black));
+        note.setIsTiled(false);
+        note.setMyTileBmpFile(clipArt);
+        note.setTransp(true);
+        QCOMPARE(note.titleTextColor(), QColor(Qt::white));
+        const QImage shot = note.grab().toImage();
+        QCOMPARE(shot.pixelColor(note.width() / 2, note.height() - 10), QColor(Qt::yellow));
+        QCOMPARE(shot.pixelColor(note.width() / 2, 30), QColor(Qt::black));
     }
 
     void titleShowsInThreePlaces()

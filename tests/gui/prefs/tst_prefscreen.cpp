@@ -118,8 +118,14 @@ private slots:
         QTest::addColumn<bool>("checked");
         QTest::addRow("WarningsOn") << "WarningsOn"
                                     << "Show warnings (gives option to cancel some actions)" << true;
+        // The platform the program runs on is the one the caption names.
+#ifdef Q_OS_WIN
         QTest::addRow("RunAtStartup") << "RunAtStartup"
                                       << "Run Plim Notes when Windows starts" << true;
+#else
+        QTest::addRow("RunAtStartup") << "RunAtStartup"
+                                      << "Run Plim Notes when I log on" << true;
+#endif
         QTest::addRow("BigHintsChk") << "BigHintsChk"
                                      << "Show BigHints" << true;
         QTest::addRow("SoundsOn") << "SoundsOn"
