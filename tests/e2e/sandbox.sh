@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts. Gives the real program a throw-away program directory,
 # settings and runtime directory, and ends every process the script started when it exits.
-# Scripts that read note files set `tool` to plimnotes-tool first.
+# Scripts that read note files set `tool` to plimnotes-tool first. PLIM_KEEP_WORK=DIR keeps a copy of
+# each run's directory (program log, store, settings) in DIR, for a failure that is hard to repeat.
 
 work=$(mktemp -d)
 cleanup() {
@@ -10,7 +11,7 @@ cleanup() {
         pkill -KILL -P "$job" 2>/dev/null || true
         kill -KILL "$job" 2>/dev/null || true
     done
-    rm -rf "$work"
+    [ -n "${PLIM_KEEP_WORK:-}" ] && cp -r "$work" "$PLIM_KEEP_WORK/$(basename "$0")-$$" 2>/dev/null; rm -rf "$work"
 }
 trap cleanup EXIT
 export PLIMNOTES_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
