@@ -576,7 +576,11 @@ void TEmailScreen::sendTo(const QString& address)
     const bool sent = m_SMTP1->SendMail(m_Msg1);
     // Only a message the server took is reported as sent. A cancel part way through the dialogue
     // leaves the server's last reply behind, which is no reason to show.
-    if (!sent || m_SMTP1->Abort())
+    if ((!sent || m_SMTP1->Abort()) && m_SMTP1->MayHaveBeenDelivered())
+        status(QStringLiteral("Cancelled while the mail server was taking the message for %1: it may have been "
+                              "delivered.")
+                   .arg(address));
+    else if (!sent || m_SMTP1->Abort())
         status(QStringLiteral("Not sent to %1: cancelled.").arg(address));
     else if (m_SMTP1->Error())
         status(QStringLiteral("Not sent to %1: %2").arg(address, m_SMTP1->ErrorText()));

@@ -1,5 +1,6 @@
 // The message text of TPNeSMTP: headers, body encoding and attachments.
 #include "mail/Base64EncodingStream.h"
+#include "mail/MimeText.h"
 #include "mail/PNeSMTP.h"
 #include "mail/PNeUtil.h"
 
@@ -17,31 +18,34 @@ constexpr qint64 blockSize = 1024;
 class CharsetEncoder {
 public:
     explicit CharsetEncoder(const QString& charset)
-        : m_encoder(charset.toLatin1().constData()) {}
+        : m_encoder(charset.toLatin1().constData())
+    {}
     bool isValid() const { return m_encoder.isValid(); }
-    bool fits(const QString& text) {
+    bool fits(const QString& text)
+    {
         m_encoder.resetState();
         const QByteArray ignored = m_encoder.encode(text);
         return !m_encoder.hasError();
     }
-    QByteArray bytes(const QString& text) {
+    QByteArray bytes(const QString& text)
+    {
         m_encoder.resetState();
         return m_encoder.encode(text);
     }
-    // The bytes kept in a string, one character per byte, as the wire lines are held.
-    QString wire(const QString& text) { return QString::fromLatin1(bytes(text)); }
 
 private:
     QStringEncoder m_encoder;
 };
 
-QString quoted(const QString& text) {
+QString quoted(const QString& text)
+{
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 } // namespace
 
-std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message) {
+std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message)
+{
     using namespace PNeUtil;
 
     // Header values are single lines whatever they hold: a line break in a subject or a name
@@ -69,34 +73,35 @@ std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message) {
             charset = QStringLiteral("UTF-8");
     }
     CharsetEncoder encoder(charset);
+    const QByteArray charsetName = charset.toLatin1();
 
-    QStringList headers;
-    headers << QStringLiteral("Message-Id: ") + MakeMessageId(localHostName());
+    QList<QByteArray> headers;
+    const auto add = [&headers](const QByteArray& name, const QByteArray& value) {
+        headers << MimeText::foldedHeader(name, value);
+    };
+    add("Message-Id", MakeMessageId(localHostName()).toLatin1());
     if (!message.InReplyTo.isEmpty())
-        headers << QStringLiteral("In-Reply-To: ") + OneLine(message.InReplyTo);
-    headers << QStringLiteral("Date: ") + OneLine(message.Date);
-    headers << QStringLiteral("X-Priority: ") + QString::number(int(message.Priority) + 1);
-    if (userName.isEmpty())
-        headers << QStringLiteral("From: ") + encoder.wire(from);
-    else if (from.contains(QLatin1Char('@')))
-        headers << QStringLiteral("From: ") + encoder.wire(quoted(userName) + QStringLiteral(" <") + from) +
-                       QLatin1Char('>');
-    else
-        headers << QStringLiteral("From: ") +
-                       encoder.wire(quoted(userName) + QStringLiteral(" <") + from + QLatin1Char('@') + OneLine(Host)) +
-                       QLatin1Char('>');
+        add("In-Reply-To", MimeText::unstructured(OneLine(message.InReplyTo), charsetName));
+    add("Date", OneLine(message.Date).toLatin1());
+    add("X-Priority", QByteArray::number(int(message.Priority) + 1));
+    if (userName.isEmpty()) {
+        add("From", MimeText::addressList(from, charsetName));
+    } else {
+        const QString address = from.contains(QLatin1Char('@')) ? from : from + QLatin1Char('@') + OneLine(Host);
+        add("From",
+            MimeText::displayName(userName, charsetName) + " <" + MimeText::asciiAddress(address).toUtf8() + '>');
+    }
     if (!message.ReplyTo.isEmpty())
-        headers << QStringLiteral("Reply-To: ") + encoder.wire(OneLine(message.ReplyTo));
-    headers << QStringLiteral("X-Mailer: Plim Notes");
-    headers << QStringLiteral("To: ") + encoder.wire(OneLine(message.SendTo));
+        add("Reply-To", MimeText::addressList(OneLine(message.ReplyTo), charsetName));
+    add("X-Mailer", "Plim Notes");
+    add("To", MimeText::addressList(OneLine(message.SendTo), charsetName));
     if (!message.CC.isEmpty())
-        headers << QStringLiteral("CC: ") + encoder.wire(OneLine(message.CC));
-    headers << QStringLiteral("MIME-Version: 1.0");
+        add("CC", MimeText::addressList(OneLine(message.CC), charsetName));
+    add("MIME-Version", "1.0");
+    add("Subject", MimeText::unstructured(subject, charsetName, message.TextEncoding == teBase64));
 
-    QString encodingWord = QStringLiteral("8Bit");
+    QByteArray encodingWord;
     if (message.TextEncoding == teBase64) {
-        headers << QStringLiteral("Subject: =?") + charset + QStringLiteral("?B?") +
-                       QString::fromLatin1(encoder.bytes(subject).toBase64()) + QStringLiteral("?=");
         QByteArray joined;
         for (const QString& line : body)
             joined += encoder.bytes(line) + "\r\n";
@@ -107,33 +112,54 @@ std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message) {
             stream.write(joined);
         }
         body = PNeUtil::splitLines(QString::fromLatin1(buffer.data()));
-        encodingWord = QStringLiteral("base64");
+        encodingWord = "base64";
     } else {
-        headers << QStringLiteral("Subject: ") + encoder.wire(subject);
-        for (QString& line : body) {
-            line = encoder.wire(line);
-            // Transparency: a line starting with "." must not read as the end of the data.
-            if (line.startsWith(QLatin1Char('.')))
-                line.prepend(QLatin1Char('.'));
+        // The text goes as it stands when every server can carry it; 8-bit text only to a server
+        // that said it takes it; anything else, such as a long paragraph, quoted-printable.
+        QList<QByteArray> lines;
+        bool ascii = true;
+        bool shortLines = true;
+        for (const QString& line : body) {
+            lines << encoder.bytes(line);
+            const QByteArray& bytes = lines.last();
+            ascii = ascii && std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+            // Counted with the dot the transparency rule may add.
+            shortLines = shortLines && bytes.size() + (bytes.startsWith('.') ? 1 : 0) <= MimeText::maxLineLength;
+        }
+        body.clear();
+        if (shortLines && (ascii || m_extensions.contains(QStringLiteral("8BITMIME")))) {
+            encodingWord = ascii ? "7bit" : "8bit";
+            for (const QByteArray& bytes : lines) {
+                // Transparency: a line starting with "." must not read as the end of the data.
+                body << (bytes.startsWith('.') ? QStringLiteral(".") : QString()) + QString::fromLatin1(bytes);
+            }
+        } else {
+            encodingWord = "quoted-printable";
+            QByteArray joined;
+            for (const QByteArray& bytes : lines)
+                joined += bytes + "\r\n";
+            body = PNeUtil::splitLines(QString::fromLatin1(MimeText::quotedPrintable(joined)));
         }
     }
 
-    const QString textType = QStringLiteral("Content-Type: Text/Plain; charset=") + charset;
-    const QString textEncoding = QStringLiteral("Content-Transfer-Encoding: ") + encodingWord;
+    const QByteArray textType = "Content-Type: Text/Plain; charset=" + charsetName;
+    const QByteArray textEncoding = "Content-Transfer-Encoding: " + encodingWord;
     if (message.Attachments.isEmpty()) {
         headers << textType << textEncoding;
     } else {
         const QString boundary = MakeBoundary();
-        headers << QStringLiteral("Content-Type: multipart/mixed; boundary=") + quoted(boundary);
+        add("Content-Type", "multipart/mixed; boundary=" + quoted(boundary).toLatin1());
         const QString delimiter = QStringLiteral("--") + boundary;
-        body = QStringList{delimiter, textType, textEncoding, QString()} + body;
+        body =
+            QStringList{delimiter, QString::fromLatin1(textType), QString::fromLatin1(textEncoding), QString()} + body;
         for (const TAttachedFile& attachment : message.Attachments) {
             const QString name = OneLine(attachment.DisplayName);
-            body << delimiter
-                 << QStringLiteral("Content-Type: ") + OneLine(attachment.ContentType) + QStringLiteral("; name=") +
-                        encoder.wire(quoted(name))
-                 << QStringLiteral("Content-Transfer-Encoding: base64")
-                 << QStringLiteral("Content-Disposition: inline; FileName=") + encoder.wire(quoted(name)) << QString();
+            const QByteArray partHeaders =
+                MimeText::foldedHeader("Content-Type", OneLine(attachment.ContentType).toLatin1() + "; " +
+                                                           MimeText::parameter("name", name)) +
+                "\r\nContent-Transfer-Encoding: base64\r\n" +
+                MimeText::foldedHeader("Content-Disposition", "inline; " + MimeText::parameter("FileName", name));
+            body << delimiter << QString::fromLatin1(partHeaders).split(QStringLiteral("\r\n")) << QString();
             TAttachedFile encoded = attachment;
             EncodeAttachment(encoded);
             QCoreApplication::processEvents();
@@ -145,16 +171,26 @@ std::optional<QStringList> TPNeSMTP::ComposeMessage(const TPNeMsg& message) {
     }
 
     for (const QString& extra : message.ExtraHeaders) {
-        QString line = encoder.wire(OneLine(extra));
-        if (line.startsWith(QLatin1Char('.')))
-            line.prepend(QLatin1Char('.'));
-        headers << line;
+        const QString line = OneLine(extra);
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        QByteArray header =
+            MimeText::isPrintableAscii(line) || colon < 0
+                ? encoder.bytes(line)
+                : MimeText::foldedHeader(line.left(colon).toLatin1(),
+                                         MimeText::unstructured(line.mid(colon + 1).trimmed(), charsetName));
+        if (header.startsWith('.'))
+            header.prepend('.');
+        headers << header;
     }
 
-    return headers + QStringList{QString()} + body;
+    QStringList lines;
+    for (const QByteArray& header : headers)
+        lines << QString::fromLatin1(header).split(QStringLiteral("\r\n"));
+    return lines + QStringList{QString()} + body;
 }
 
-bool TPNeSMTP::EncodeAttachment(TAttachedFile& file) {
+bool TPNeSMTP::EncodeAttachment(TAttachedFile& file)
+{
     QFile source(file.FilePath);
     if (!source.open(QIODevice::ReadOnly))
         throw TPNeSMTPError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.FilePath, source.errorString()));

@@ -135,6 +135,7 @@ bool TPNeSMTP::SendMail(TPNeMsg& message)
     }
 
     m_SendPercent = 0;
+    m_mayHaveBeenDelivered = false;
     message.Date = PNeUtil::MailDate(QDateTime::currentDateTime());
     const std::optional<QStringList> lines = ComposeMessage(message);
     if (!lines || m_Abort)
@@ -154,6 +155,10 @@ bool TPNeSMTP::SendMail(TPNeMsg& message)
         }
     } catch (const LinkFailure& failure) {
         failLink(failure);
+        if (m_mayHaveBeenDelivered)
+            throw TPNeSMTPError(
+                failure.text +
+                QStringLiteral(" The mail server had the whole message, so it may have been delivered."));
         throw TPNeSMTPError(failure.text);
     }
     if (m_SendPercent < 100)
@@ -172,6 +177,7 @@ int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const Q
     }
     if (addresses.isEmpty())
         return 1;
+    bool endOfDataSent = false;
     try {
         SendText("MAIL FROM:<" + sender.toUtf8() + ">\r\n");
         ReadReply();
@@ -202,7 +208,9 @@ int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const Q
                 return 0;
         }
         SendText("\r\n.\r\n");
+        endOfDataSent = true;
         ReadReply();
+        endOfDataSent = false;
         if (!expect("250"))
             return -4;
         SendText("RSET\r\n");
@@ -210,6 +218,9 @@ int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const Q
         if (!expect("250"))
             return -5;
     } catch (const LinkFailure& failure) {
+        // Once the end-of-data marker has left this side, only the server's answer, now lost,
+        // would tell whether it took the message.
+        m_mayHaveBeenDelivered = endOfDataSent && m_socket->bytesToWrite() == 0;
         if (failure.kind == WaitEnd::Aborted)
             return 0;
         throw;

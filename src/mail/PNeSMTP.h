@@ -67,6 +67,9 @@ public:
     QString ReplyText() const { return m_ReplyText; }
     // A readable account of the last failure: the refused reply, or what went wrong with the link.
     QString ErrorText() const { return m_ErrorText; }
+    // After a SendMail that was cancelled or cut off: the server had been handed the whole message
+    // and its answer was not heard, so the message may have been delivered.
+    bool MayHaveBeenDelivered() const { return m_mayHaveBeenDelivered; }
     quint16 SendPercent() const { return m_SendPercent; }
     quint16 EncodePercent() const { return m_EncodePercent; }
 
@@ -116,9 +119,11 @@ private:
     QTcpSocket* m_socket;
     QEventLoop* m_waitLoop = nullptr;
     SmtpReplyReader m_replies;
+    QStringList m_extensions; // what the server named in its answer to EHLO, keywords in upper case
     bool m_Error = false;
     bool m_Connected = false;
     bool m_Abort = false;
+    bool m_mayHaveBeenDelivered = false;
     QString m_ReplyCode;
     QString m_ReplyText;
     QString m_ErrorText;

@@ -37,6 +37,18 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QStrin
 
 } // namespace
 
+QWidget* DialogPrompter::owner() const
+{
+    if (m_owner)
+        return m_owner;
+    // A dialog without a parent is a window of its own, which the window manager may put under the
+    // modal window that asked (a borderless or stay-on-top one especially), where it cannot be
+    // seen nor answered while it blocks that window. Parented, it stays above it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 QStringList DialogPrompter::qtFilters(const QStringList& filters)
 {
     QStringList result;
@@ -58,13 +70,13 @@ QStringList DialogPrompter::qtFilters(const QStringList& filters)
 
 void DialogPrompter::message(const QString& caption, const QString& text)
 {
-    QMessageBox::information(m_owner, caption, screenText(text));
+    QMessageBox::information(owner(), caption, screenText(text));
 }
 
 bool DialogPrompter::question(const QString& caption, const QString& text, Answer defaultAnswer)
 {
     const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes;
-    return QMessageBox::question(m_owner, caption, screenText(text), QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(owner(), caption, screenText(text), QMessageBox::Yes | QMessageBox::No,
                                  defaultButton) == QMessageBox::Yes;
 }
 
@@ -73,7 +85,7 @@ std::optional<QString> DialogPrompter::inputText(const QString& caption, const Q
 {
     bool ok = false;
     const QString answer =
-        QInputDialog::getText(m_owner, caption, screenText(prompt), QLineEdit::Normal, defaultText, &ok);
+        QInputDialog::getText(owner(), caption, screenText(prompt), QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return answer;
@@ -82,7 +94,7 @@ std::optional<QString> DialogPrompter::inputText(const QString& caption, const Q
 QString DialogPrompter::openFileName(const QString& caption, const QString& directory, const QStringList& filters,
                                      int initialFilter)
 {
-    QFileDialog* dialog = makeFileDialog(m_owner, caption, directory, filters, initialFilter);
+    QFileDialog* dialog = makeFileDialog(owner(), caption, directory, filters, initialFilter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     const QString chosen = dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
@@ -93,7 +105,7 @@ QString DialogPrompter::openFileName(const QString& caption, const QString& dire
 QString DialogPrompter::saveFileName(const QString& caption, const QString& directory, const QString& proposedName,
                                      const QStringList& filters, int initialFilter)
 {
-    QFileDialog* dialog = makeFileDialog(m_owner, caption, directory, filters, initialFilter);
+    QFileDialog* dialog = makeFileDialog(owner(), caption, directory, filters, initialFilter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(proposedName);
     const QString chosen = dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
@@ -105,7 +117,7 @@ std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customCo
 {
     for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
         QColorDialog::setCustomColor(i, BgrColor::toQColor(customColors.at(i)));
-    const QColor chosen = QColorDialog::getColor(BgrColor::toQColor(initial), m_owner);
+    const QColor chosen = QColorDialog::getColor(BgrColor::toQColor(initial), owner());
     for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
         customColors[i] = BgrColor::fromQColor(QColorDialog::customColor(i));
     if (!chosen.isValid())
@@ -117,7 +129,7 @@ std::optional<int> DialogPrompter::chooseColor(int initial, QList<int>& customCo
 // and Cancel picks it, and the sample shows it.
 std::optional<QFont> DialogPrompter::chooseFont(const QFont& initial, QColor& color)
 {
-    QFontDialog dialog(initial, m_owner);
+    QFontDialog dialog(initial, owner());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     QColor chosen = color.isValid() ? color : QColor(Qt::black);
     QLineEdit* sample = nullptr;

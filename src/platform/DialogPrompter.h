@@ -28,5 +28,9 @@ public:
     static QStringList qtFilters(const QStringList& filters);
 
 private:
+    // The window the dialog belongs to: the given owner, else the modal window that is open, else
+    // the active window.
+    QWidget* owner() const;
+
     QWidget* m_owner = nullptr;
 };

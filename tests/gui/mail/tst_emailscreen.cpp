@@ -58,6 +58,7 @@ private slots:
     void sendModes_data();
     void sendModes();
     void messageAsComposed();
+    void cancelWhileTheServerIsSlow_data();
     void cancelWhileTheServerIsSlow();
     void cancelInCheckedModeEndsTheRest();
     void timeOutFieldReachesTheClient();
@@ -420,11 +421,23 @@ void TestEmailScreen::messageAsComposed()
     QVERIFY2(data.endsWith(footer), data.constData());
 }
 
+void TestEmailScreen::cancelWhileTheServerIsSlow_data()
+{
+    QTest::addColumn<QByteArray>("silentAt");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("DATA") << QByteArray("DATA") << u"Not sent to ann@example.org: cancelled."_s;
+    QTest::addRow("the end of the data")
+        << QByteArray(".")
+        << u"Cancelled while the mail server was taking the message for ann@example.org: it may have been delivered."_s;
+}
+
 void TestEmailScreen::cancelWhileTheServerIsSlow()
 {
+    QFETCH(QByteArray, silentAt);
+    QFETCH(QString, status);
     ScriptedSmtpServer server;
-    server.script = [](const QByteArray& line) -> std::optional<Reply> {
-        if (line == "DATA")
+    server.script = [silentAt](const QByteArray& line) -> std::optional<Reply> {
+        if (line == silentAt)
             return ScriptedSmtpServer::silence();
         return std::nullopt;
     };
@@ -449,8 +462,7 @@ void TestEmailScreen::cancelWhileTheServerIsSlow()
     QVERIFY(!cancel->isVisible());
     QVERIFY(!m_screen->isSending());
     QVERIFY(m_prompter.shown.isEmpty());
-    QCOMPARE(statusLines().size(), 1);
-    QVERIFY(statusLines().first().startsWith(u"Not sent to ann@example.org"_s));
+    QCOMPARE(statusLines(), QStringList{status});
     QTRY_VERIFY(server.clientGone());
     QVERIFY(!server.commands.contains("QUIT"));
 }

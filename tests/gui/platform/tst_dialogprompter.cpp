@@ -1,6 +1,7 @@
 #include "platform/DialogPrompter.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QPushButton>
@@ -54,6 +55,45 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
         });
         QCOMPARE(prompter.question(QStringLiteral("Caption"), QStringLiteral("Text"), defaultAnswer), answer);
+    }
+
+    // Every dialog belongs to the modal window that asked for it, so the window manager keeps it
+    // above that window, where it can be answered.
+    void dialogsOpenOverTheModalWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"message", "question", "input", "colour", "file"})
+            QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+    }
+    void dialogsOpenOverTheModalWindow()
+    {
+        QFETCH(QString, kind);
+        DialogPrompter prompter;
+        QDialog window;
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, &window, [&] {
+            QTimer::singleShot(0, &window, [&] {
+                QWidget* asked = QApplication::activeModalWidget();
+                if (asked && asked != &window) {
+                    owner = asked->parentWidget();
+                    qobject_cast<QDialog*>(asked)->reject();
+                }
+                window.reject();
+            });
+            QList<int> customColors;
+            if (kind == QLatin1String("message"))
+                prompter.message(QStringLiteral("Caption"), QStringLiteral("Text"));
+            else if (kind == QLatin1String("question"))
+                prompter.question(QStringLiteral("Caption"), QStringLiteral("Text"));
+            else if (kind == QLatin1String("input"))
+                prompter.inputText(QStringLiteral("Caption"), QStringLiteral("Prompt"), QString());
+            else if (kind == QLatin1String("colour"))
+                prompter.chooseColor(0, customColors);
+            else
+                prompter.openFileName(QStringLiteral("Caption"), QString(), {}, 1);
+        });
+        window.exec();
+        QCOMPARE(owner, &window);
     }
 
     // The font dialog picks a colour too, as the commands that use it expect.

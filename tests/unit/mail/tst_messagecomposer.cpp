@@ -1,3 +1,4 @@
+#include "mail/MimeText.h"
 #include "mail/PNeSMTP.h"
 
 #include <QDir>
@@ -10,7 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-TPNeMsg plainMessage() {
+TPNeMsg plainMessage()
+{
     TPNeMsg message;
     message.UserName = u"Joe Bloggs"_s;
     message.From = u"joe@example.com"_s;
@@ -27,19 +29,36 @@ struct Parts {
     QStringList body;
 };
 
-Parts split(const QStringList& lines) {
+Parts split(const QStringList& lines)
+{
     const qsizetype gap = lines.indexOf(QString());
     return {lines.mid(0, gap), lines.mid(gap + 1)};
 }
 
-QStringList names(const QStringList& headers) {
+// Header fields each on one line, as a reader takes them: a line that starts with a space continues
+// the one before.
+QStringList unfolded(const QStringList& headers)
+{
+    QStringList result;
+    for (const QString& line : headers) {
+        if (line.startsWith(u' ') && !result.isEmpty())
+            result.last() += line;
+        else
+            result << line;
+    }
+    return result;
+}
+
+QStringList names(const QStringList& headers)
+{
     QStringList result;
     for (const QString& line : headers)
         result << line.section(QLatin1Char(':'), 0, 0);
     return result;
 }
 
-QString header(const QStringList& headers, const QString& name) {
+QString header(const QStringList& headers, const QString& name)
+{
     for (const QString& line : headers) {
         if (line.startsWith(name + u": "_s))
             return line.mid(name.size() + 2);
@@ -60,6 +79,11 @@ private slots:
     void priority();
     void bodyEncoding_data();
     void bodyEncoding();
+    void quotedPrintableKeepsEveryByte();
+    void encodedHeaders_data();
+    void encodedHeaders();
+    void longHeadersFold_data();
+    void longHeadersFold();
     void base64SubjectAndBody();
     void bareLineBreaksSplitTheBody();
     void charactersOutsideTheCharsetGoAsUtf8();
@@ -76,21 +100,24 @@ private:
     TPNeSMTP m_client;
 };
 
-void TestMessageComposer::initTestCase() {
+void TestMessageComposer::initTestCase()
+{
     QVERIFY(m_temp.isValid());
     qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
     QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(m_temp.path()).canonicalPath());
     m_client.Host = u"mail.example.com"_s;
 }
 
-QString TestMessageComposer::writeFile(const QString& name, const QByteArray& bytes) const {
+QString TestMessageComposer::writeFile(const QString& name, const QByteArray& bytes) const
+{
     QFile file(m_temp.filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return file.fileName();
 }
 
-void TestMessageComposer::headerOrder() {
+void TestMessageComposer::headerOrder()
+{
     TPNeMsg message = plainMessage();
     message.InReplyTo = u"<x@y>"_s;
     message.ReplyTo = u"joe@example.com"_s;
@@ -108,7 +135,7 @@ void TestMessageComposer::headerOrder() {
     QCOMPARE(header(parts.headers, u"X-Mailer"_s), u"Plim Notes"_s);
     QCOMPARE(header(parts.headers, u"CC"_s), u"Bob <bob@example.net>"_s);
     QCOMPARE(header(parts.headers, u"Content-Type"_s), u"Text/Plain; charset=ISO-8859-1"_s);
-    QCOMPARE(header(parts.headers, u"Content-Transfer-Encoding"_s), u"8Bit"_s);
+    QCOMPARE(header(parts.headers, u"Content-Transfer-Encoding"_s), u"7bit"_s);
     QVERIFY(!lines->join(u"\n"_s).contains(u"secret"_s));
     QCOMPARE(parts.body, message.Text);
 
@@ -119,7 +146,8 @@ void TestMessageComposer::headerOrder() {
                           u"MIME-Version"_s, u"Subject"_s, u"Content-Type"_s, u"Content-Transfer-Encoding"_s}));
 }
 
-void TestMessageComposer::fromLine_data() {
+void TestMessageComposer::fromLine_data()
+{
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("line");
@@ -129,7 +157,8 @@ void TestMessageComposer::fromLine_data() {
     QTest::addRow("no name") << QString() << u"joe"_s << u"joe"_s;
 }
 
-void TestMessageComposer::fromLine() {
+void TestMessageComposer::fromLine()
+{
     QFETCH(QString, userName);
     QFETCH(QString, from);
     QFETCH(QString, line);
@@ -139,7 +168,8 @@ void TestMessageComposer::fromLine() {
     QCOMPARE(header(split(*m_client.ComposeMessage(message)).headers, u"From"_s), line);
 }
 
-void TestMessageComposer::priority_data() {
+void TestMessageComposer::priority_data()
+{
     QTest::addColumn<int>("priority");
     QTest::addColumn<QString>("digit");
     QTest::addRow("highest") << int(prHighest) << u"1"_s;
@@ -147,7 +177,8 @@ void TestMessageComposer::priority_data() {
     QTest::addRow("lowest") << int(prLowest) << u"5"_s;
 }
 
-void TestMessageComposer::priority() {
+void TestMessageComposer::priority()
+{
     QFETCH(int, priority);
     QFETCH(QString, digit);
     TPNeMsg message = plainMessage();
@@ -155,26 +186,131 @@ void TestMessageComposer::priority() {
     QCOMPARE(header(split(*m_client.ComposeMessage(message)).headers, u"X-Priority"_s), digit);
 }
 
-void TestMessageComposer::bodyEncoding_data() {
+void TestMessageComposer::bodyEncoding_data()
+{
     QTest::addColumn<int>("encoding");
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QString>("transfer");
     QTest::addColumn<QStringList>("body");
-    QTest::addRow("8 bit doubles leading dots")
-        << int(te8Bit) << QStringList{u".."_s, u"..hidden"_s, u"a.b"_s, u""_s, u"...."_s};
-    QTest::addRow("base64 adds none") << int(teBase64)
+    const QStringList dots{u"."_s, u".hidden"_s, u"a.b"_s, u""_s, u"..."_s};
+    QTest::addRow("7 bit doubles leading dots")
+        << int(te8Bit) << dots << u"7bit"_s << QStringList{u".."_s, u"..hidden"_s, u"a.b"_s, u""_s, u"...."_s};
+    QTest::addRow("base64 adds none") << int(teBase64) << dots << u"base64"_s
                                       << QStringList{QString::fromLatin1(
                                              QByteArray(".\r\n.hidden\r\na.b\r\n\r\n...\r\n").toBase64())};
+    // No server has said it takes 8-bit data.
+    QTest::addRow("8-bit text is quoted-printable")
+        << int(te8Bit) << QStringList{u"Grüße"_s, u".dot"_s, u"a = b "_s} << u"quoted-printable"_s
+        << QStringList{u"Gr=FC=DFe"_s, u"=2Edot"_s, u"a =3D b=20"_s};
+    QTest::addRow("a line longer than mail lines is quoted-printable")
+        << int(te8Bit) << QStringList{QString(1000, u'x')} << u"quoted-printable"_s
+        << QStringList(13, QString(75, u'x') + u'=') + QStringList{QString(25, u'x')};
 }
 
-void TestMessageComposer::bodyEncoding() {
+void TestMessageComposer::bodyEncoding()
+{
     QFETCH(int, encoding);
+    QFETCH(QStringList, text);
+    QFETCH(QString, transfer);
     QFETCH(QStringList, body);
     TPNeMsg message = plainMessage();
-    message.Text = QStringList{u"."_s, u".hidden"_s, u"a.b"_s, u""_s, u"..."_s};
+    message.Text = text;
     message.TextEncoding = TTextEncoding(encoding);
-    QCOMPARE(split(*m_client.ComposeMessage(message)).body, body);
+    const Parts parts = split(*m_client.ComposeMessage(message));
+    QCOMPARE(header(parts.headers, u"Content-Transfer-Encoding"_s), transfer);
+    QCOMPARE(parts.body, body);
 }
 
-void TestMessageComposer::base64SubjectAndBody() {
+// Awkward text, quoted-printable: short 7-bit lines that no server or reader can misread, and
+// exactly the text again when decoded.
+void TestMessageComposer::quotedPrintableKeepsEveryByte()
+{
+    QByteArray text;
+    for (int length : {0, 1, 74, 75, 76, 77, 150, 998, 999, 5000}) {
+        QByteArray line;
+        for (int i = 0; i < length; ++i)
+            line += "a. =\t\xc3\xa9 "[i % 9];
+        text += line + "\r\n";
+        text += "." + line + " \r\n";
+        text += QByteArray(length, '=') + "\t\r\n";
+    }
+    const QByteArray encoded = MimeText::quotedPrintable(text);
+    for (const QByteArray& line : encoded.split('\n')) {
+        const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
+        QVERIFY2(bare.size() <= 76, bare.constData());
+        QVERIFY(!bare.startsWith('.'));
+        QVERIFY(!bare.endsWith(' ') && !bare.endsWith('\t'));
+        QVERIFY(std::all_of(bare.cbegin(), bare.cend(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; }));
+    }
+    QByteArray decoded = encoded;
+    decoded.replace("=\r\n", "");
+    for (qsizetype i = decoded.indexOf('='); i >= 0; i = decoded.indexOf('=', i + 1))
+        decoded.replace(i, 3, QByteArray::fromHex(decoded.mid(i + 1, 2)));
+    QCOMPARE(decoded, text);
+}
+
+void TestMessageComposer::encodedHeaders_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("line");
+    QTest::addRow("ASCII subject as it stands") << u"Subject"_s << u"Shopping list"_s << u"Subject: Shopping list"_s;
+    QTest::addRow("Latin subject") << u"Subject"_s << u"Café crème"_s << u"Subject: =?ISO-8859-1?Q?Caf=E9_cr=E8me?="_s;
+    QTest::addRow("subject beyond Latin-1") << u"Subject"_s << u"5 €"_s << u"Subject: =?UTF-8?Q?5_=E2=82=AC?="_s;
+    QTest::addRow("subject that reads as an encoded word")
+        << u"Subject"_s << u"=?x?Q?y?="_s << u"Subject: =?ISO-8859-1?Q?=3D=3Fx=3FQ=3Fy=3F=3D?="_s;
+    QTest::addRow("name with letters outside ASCII")
+        << u"UserName"_s << u"Zoë Sender"_s << u"From: =?ISO-8859-1?Q?Zo=EB_Sender?= <joe@example.com>"_s;
+    QTest::addRow("name with quotes and a comma") << u"UserName"_s << u"Joe \"JB\" Bloggs, Esq."_s
+                                                  << u"From: \"Joe \\\"JB\\\" Bloggs, Esq.\" <joe@example.com>"_s;
+    QTest::addRow("copy to a name and a domain outside ASCII")
+        << u"CC"_s << u"\"Björn, A.\" <bjorn@exämple.org>, ann@example.org"_s
+        << u"CC: =?ISO-8859-1?Q?Bj=F6rn=2C_A=2E?= <bjorn@xn--exmple-cua.org>, ann@example.org"_s;
+}
+
+void TestMessageComposer::encodedHeaders()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    TPNeMsg message = plainMessage();
+    if (field == u"Subject"_s)
+        message.Subject = value;
+    else if (field == u"UserName"_s)
+        message.UserName = value;
+    else
+        message.CC = value;
+    const QStringList headers = unfolded(split(*m_client.ComposeMessage(message)).headers);
+    QVERIFY2(headers.contains(line), qPrintable(headers.join(u'\n')));
+}
+
+// Long values are folded into lines a reader expects, each piece of an encoded value whole.
+void TestMessageComposer::longHeadersFold_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addRow("ASCII words") << QStringList(60, u"word"_s).join(u' ');
+    QTest::addRow("one long ASCII word") << QString(2000, u'w');
+    QTest::addRow("letters outside ASCII") << QString(300, QChar(0x65E5));
+}
+
+void TestMessageComposer::longHeadersFold()
+{
+    QFETCH(QString, subject);
+    TPNeMsg message = plainMessage();
+    message.Subject = subject;
+    const QStringList headers = split(*m_client.ComposeMessage(message)).headers;
+    const QString line = header(unfolded(headers), u"Subject"_s);
+    QVERIFY(line.size() > 78);
+    for (const QString& line : headers) {
+        QVERIFY2(line.size() <= 78, qPrintable(line));
+        QVERIFY(MimeText::isPrintableAscii(line));
+    }
+    if (MimeText::isPrintableAscii(subject) && subject.contains(u' '))
+        QCOMPARE(line, subject);
+}
+
+void TestMessageComposer::base64SubjectAndBody()
+{
     TPNeMsg message = plainMessage();
     message.Subject = u"Grüße"_s;
     message.Text = QStringList{QString(100, QLatin1Char('x')), u"Ende ä"_s};
@@ -187,28 +323,30 @@ void TestMessageComposer::base64SubjectAndBody() {
     QCOMPARE(decoded, QByteArray(100, 'x') + "\r\nEnde \xe4\r\n");
 }
 
-void TestMessageComposer::bareLineBreaksSplitTheBody() {
+void TestMessageComposer::bareLineBreaksSplitTheBody()
+{
     TPNeMsg message = plainMessage();
     message.Text = QStringList{u"first"_s, u"___\rBrought to you by:\rPlim Notes 1.0\r"_s};
     QCOMPARE(split(*m_client.ComposeMessage(message)).body,
              (QStringList{u"first"_s, u"___"_s, u"Brought to you by:"_s, u"Plim Notes 1.0"_s, u""_s}));
 }
 
-void TestMessageComposer::charactersOutsideTheCharsetGoAsUtf8() {
+void TestMessageComposer::charactersOutsideTheCharsetGoAsUtf8()
+{
     TPNeMsg message = plainMessage();
     message.Text = QStringList{u"Price: 5 €"_s};
     const Parts parts = split(*m_client.ComposeMessage(message));
     QCOMPARE(header(parts.headers, u"Content-Type"_s), u"Text/Plain; charset=UTF-8"_s);
-    QCOMPARE(parts.body.first().toLatin1(), u"Price: 5 €"_s.toUtf8());
+    QCOMPARE(parts.body.first(), u"Price: 5 =E2=82=AC"_s);
 
     message.Text = QStringList{u"Preis: 5 DM, Grüße"_s};
     const Parts latin = split(*m_client.ComposeMessage(message));
     QCOMPARE(header(latin.headers, u"Content-Type"_s), u"Text/Plain; charset=ISO-8859-1"_s);
-    QCOMPARE(latin.body.first().toLatin1(), QByteArray("Preis: 5 DM, Gr\xfc\xdf"
-                                                       "e"));
+    QCOMPARE(latin.body.first(), u"Preis: 5 DM, Gr=FC=DFe"_s);
 }
 
-void TestMessageComposer::lineBreaksNeverMakeHeaderLines() {
+void TestMessageComposer::lineBreaksNeverMakeHeaderLines()
+{
     TPNeMsg message = plainMessage();
     message.Subject = u"Hi\r\nBcc: victim@example.net"_s;
     message.UserName = u"Joe\nX-Evil: 1"_s;
@@ -223,7 +361,8 @@ void TestMessageComposer::lineBreaksNeverMakeHeaderLines() {
     QCOMPARE(header(parts.headers, u"Subject"_s), u"Hi  Bcc: victim@example.net"_s);
 }
 
-void TestMessageComposer::attachments() {
+void TestMessageComposer::attachments()
+{
     QByteArray bytes(3000, Qt::Uninitialized);
     QRandomGenerator generator(3);
     for (char& c : bytes)
@@ -244,7 +383,7 @@ void TestMessageComposer::attachments() {
     QVERIFY(parts.body.first().startsWith(u"----_PNe_bound_"_s));
     const QStringList expectedStart{delimiter,
                                     u"Content-Type: Text/Plain; charset=ISO-8859-1"_s,
-                                    u"Content-Transfer-Encoding: 8Bit"_s,
+                                    u"Content-Transfer-Encoding: 7bit"_s,
                                     u""_s,
                                     u"..dot"_s,
                                     delimiter,
@@ -273,7 +412,8 @@ void TestMessageComposer::attachments() {
     QVERIFY(tempFiles().isEmpty());
 }
 
-void TestMessageComposer::abortWhileEncoding() {
+void TestMessageComposer::abortWhileEncoding()
+{
     TPNeMsg message = plainMessage();
     message.Attachments.append({u"big.bin"_s, writeFile(u"big.bin"_s, QByteArray(50000, 'a')), u"x/y"_s, {}});
     int events = 0;
@@ -289,7 +429,8 @@ void TestMessageComposer::abortWhileEncoding() {
     QVERIFY(tempFiles().isEmpty());
 }
 
-void TestMessageComposer::missingAttachmentIsAnError() {
+void TestMessageComposer::missingAttachmentIsAnError()
+{
     TPNeMsg message = plainMessage();
     message.Attachments.append({u"gone"_s, m_temp.filePath(u"gone.bin"_s), u"x/y"_s, {}});
     QVERIFY_THROWS_EXCEPTION(TPNeSMTPError, m_client.ComposeMessage(message));

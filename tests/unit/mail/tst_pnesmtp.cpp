@@ -9,7 +9,8 @@ using Reply = ScriptedSmtpServer::Reply;
 
 namespace {
 
-TPNeMsg note(int lines = 3) {
+TPNeMsg note(int lines = 3)
+{
     TPNeMsg message;
     message.From = u"joe@example.com"_s;
     message.SendTo = u"ann@example.org"_s;
@@ -20,12 +21,14 @@ TPNeMsg note(int lines = 3) {
 }
 
 // SendMail sets the message's Date, so it needs a message of its own.
-bool sendNote(TPNeSMTP& client, TPNeMsg message) {
+bool sendNote(TPNeSMTP& client, TPNeMsg message)
+{
     return client.SendMail(message);
 }
 
 // A script that answers `verb` with `reply` and everything else as usual.
-auto on(const QByteArray& verb, const Reply& reply) {
+auto on(const QByteArray& verb, const Reply& reply)
+{
     return [verb, reply](const QByteArray& line) -> std::optional<Reply> {
         if (line.toUpper().startsWith(verb))
             return reply;
@@ -33,7 +36,8 @@ auto on(const QByteArray& verb, const Reply& reply) {
     };
 }
 
-QList<QByteArray> verbs(const QList<QByteArray>& commands) {
+QList<QByteArray> verbs(const QList<QByteArray>& commands)
+{
     QList<QByteArray> result;
     for (const QByteArray& line : commands)
         result << line.left(4);
@@ -60,18 +64,21 @@ private slots:
     void silentServer();
     void serverClosesMidTransaction();
     void cancelDuringData();
+    void cancelWhileWaitingForAReply_data();
     void cancelWhileWaitingForAReply();
     void quitAfterCancelSendsNoQuit();
 
 private:
-    void connectTo(TPNeSMTP& client, ScriptedSmtpServer& server) {
+    void connectTo(TPNeSMTP& client, ScriptedSmtpServer& server)
+    {
         client.Host = u"127.0.0.1"_s;
         client.Port = QString::number(server.port());
         client.Connect();
     }
 };
 
-void TestPNeSMTP::portNumber_data() {
+void TestPNeSMTP::portNumber_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("port");
     QTest::addRow("number") << u"2525"_s << 2525;
@@ -80,13 +87,15 @@ void TestPNeSMTP::portNumber_data() {
     QTest::addRow("out of range") << u"70000"_s << 25;
 }
 
-void TestPNeSMTP::portNumber() {
+void TestPNeSMTP::portNumber()
+{
     QFETCH(QString, text);
     QFETCH(int, port);
     QCOMPARE(int(TPNeSMTP::portNumber(text)), port);
 }
 
-void TestPNeSMTP::oneTransactionPerRecipientList() {
+void TestPNeSMTP::oneTransactionPerRecipientList()
+{
     ScriptedSmtpServer server;
     TPNeSMTP client;
     QSignalSpy progress(&client, &TPNeSMTP::OnSendProgress);
@@ -123,7 +132,8 @@ void TestPNeSMTP::oneTransactionPerRecipientList() {
     QCOMPARE(progress.last().at(0).toInt(), 100);
 }
 
-void TestPNeSMTP::multiLineGreetingIsReadToTheEnd() {
+void TestPNeSMTP::multiLineGreetingIsReadToTheEnd()
+{
     ScriptedSmtpServer server;
     server.greeting = Reply{{"220-first\r\n", "220-second\r\n", "220 ready\r\n"}, 50};
     TPNeSMTP client;
@@ -135,7 +145,8 @@ void TestPNeSMTP::multiLineGreetingIsReadToTheEnd() {
     QCOMPARE(received.first().at(0).toString(), u"220 ready\r\n"_s);
 }
 
-void TestPNeSMTP::repliesSplitAcrossReads() {
+void TestPNeSMTP::repliesSplitAcrossReads()
+{
     ScriptedSmtpServer server;
     server.greeting = Reply{{"22", "0 rea", "dy\r\n"}, 40};
     server.script = on("RCPT", Reply{{"250-fine\r\n25", "0 ok\r\n"}, 40});
@@ -148,7 +159,8 @@ void TestPNeSMTP::repliesSplitAcrossReads() {
     QVERIFY(server.transactions.first().complete);
 }
 
-void TestPNeSMTP::refusedReplies_data() {
+void TestPNeSMTP::refusedReplies_data()
+{
     QTest::addColumn<QByteArray>("verb");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("code");
@@ -162,7 +174,8 @@ void TestPNeSMTP::refusedReplies_data() {
                                          << QList<QByteArray>{"HELO", "MAIL", "RCPT", "DATA", "."};
 }
 
-void TestPNeSMTP::refusedReplies() {
+void TestPNeSMTP::refusedReplies()
+{
     QFETCH(QByteArray, verb);
     QFETCH(QByteArray, reply);
     QFETCH(int, code);
@@ -187,7 +200,8 @@ void TestPNeSMTP::refusedReplies() {
     QVERIFY_THROWS_EXCEPTION(TPNeSMTPError, client.SendMail(message));
 }
 
-void TestPNeSMTP::refusedGreeting() {
+void TestPNeSMTP::refusedGreeting()
+{
     ScriptedSmtpServer server;
     server.greeting = Reply{{"554-busy\r\n554 go away\r\n"}};
     TPNeSMTP client;
@@ -202,7 +216,8 @@ void TestPNeSMTP::refusedGreeting() {
     QVERIFY(server.commands.isEmpty());
 }
 
-void TestPNeSMTP::cannotStart_data() {
+void TestPNeSMTP::cannotStart_data()
+{
     QTest::addColumn<bool>("connect");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
@@ -216,7 +231,8 @@ void TestPNeSMTP::cannotStart_data() {
     QTest::addRow("line feed in CC") << true << u"CC"_s << u"bob@example.net\n"_s << QString();
 }
 
-void TestPNeSMTP::cannotStart() {
+void TestPNeSMTP::cannotStart()
+{
     QFETCH(bool, connect);
     QFETCH(QString, field);
     QFETCH(QString, value);
@@ -244,7 +260,8 @@ void TestPNeSMTP::cannotStart() {
     QCOMPARE(verbs(server.commands), connect ? (QList<QByteArray>{"HELO", "QUIT"}) : QList<QByteArray>{});
 }
 
-void TestPNeSMTP::connectionRefused() {
+void TestPNeSMTP::connectionRefused()
+{
     quint16 port = 0;
     {
         ScriptedSmtpServer closed;
@@ -261,7 +278,8 @@ void TestPNeSMTP::connectionRefused() {
     QVERIFY(!client.ErrorText().isEmpty());
 }
 
-void TestPNeSMTP::silentServer_data() {
+void TestPNeSMTP::silentServer_data()
+{
     QTest::addColumn<QByteArray>("silentAt");
     QTest::addRow("no greeting") << QByteArray();
     QTest::addRow("no answer to HELO") << QByteArray("HELO");
@@ -269,7 +287,8 @@ void TestPNeSMTP::silentServer_data() {
     QTest::addRow("no answer after the data") << QByteArray(".");
 }
 
-void TestPNeSMTP::silentServer() {
+void TestPNeSMTP::silentServer()
+{
     QFETCH(QByteArray, silentAt);
     ScriptedSmtpServer server;
     if (silentAt.isEmpty())
@@ -284,7 +303,13 @@ void TestPNeSMTP::silentServer() {
         QVERIFY(client.Error());
     } else {
         QVERIFY(!client.Error());
-        QVERIFY_THROWS_EXCEPTION(TPNeSMTPError, sendNote(client, note()));
+        try {
+            sendNote(client, note());
+            QFAIL("the silence went unnoticed");
+        } catch (const TPNeSMTPError& error) {
+            // Silence after the whole message leaves open whether the server took it.
+            QCOMPARE(error.text().endsWith(u"it may have been delivered."_s), silentAt == ".");
+        }
         QVERIFY(client.Error());
     }
     QVERIFY(!client.Connected());
@@ -293,7 +318,8 @@ void TestPNeSMTP::silentServer() {
     QTRY_VERIFY(server.clientGone());
 }
 
-void TestPNeSMTP::serverClosesMidTransaction() {
+void TestPNeSMTP::serverClosesMidTransaction()
+{
     ScriptedSmtpServer server;
     server.script = on("RCPT", ScriptedSmtpServer::hangUp());
     TPNeSMTP client;
@@ -310,7 +336,8 @@ void TestPNeSMTP::serverClosesMidTransaction() {
     QVERIFY_THROWS_EXCEPTION(TPNeSMTPError, sendNote(client, note()));
 }
 
-void TestPNeSMTP::cancelDuringData() {
+void TestPNeSMTP::cancelDuringData()
+{
     ScriptedSmtpServer server;
     TPNeSMTP client;
     client.SendProgressStep = 5;
@@ -332,10 +359,22 @@ void TestPNeSMTP::cancelDuringData() {
     QVERIFY_THROWS_EXCEPTION(TPNeSMTPError, sendNote(client, note()));
 }
 
-void TestPNeSMTP::cancelWhileWaitingForAReply() {
-    // A server that never answers DATA: Cancel must end the wait long before the time-out.
+void TestPNeSMTP::cancelWhileWaitingForAReply_data()
+{
+    QTest::addColumn<QByteArray>("silentAt");
+    QTest::addColumn<bool>("mayHaveBeenDelivered");
+    QTest::addRow("DATA") << QByteArray("DATA") << false;
+    QTest::addRow("the end of the data") << QByteArray(".") << true;
+}
+
+void TestPNeSMTP::cancelWhileWaitingForAReply()
+{
+    // A server that never answers: Cancel must end the wait long before the time-out. Once the
+    // server has the whole message, it may deliver it whatever its answer would have been.
+    QFETCH(QByteArray, silentAt);
+    QFETCH(bool, mayHaveBeenDelivered);
     ScriptedSmtpServer server;
-    server.script = on("DATA", ScriptedSmtpServer::silence());
+    server.script = on(silentAt, ScriptedSmtpServer::silence());
     TPNeSMTP client;
     client.TimeOut = 600000;
     connectTo(client, server);
@@ -343,10 +382,12 @@ void TestPNeSMTP::cancelWhileWaitingForAReply() {
     QVERIFY(sendNote(client, note()));
     QVERIFY(client.Error());
     QVERIFY(!client.Connected());
+    QCOMPARE(client.MayHaveBeenDelivered(), mayHaveBeenDelivered);
     QTRY_VERIFY(server.clientGone());
 }
 
-void TestPNeSMTP::quitAfterCancelSendsNoQuit() {
+void TestPNeSMTP::quitAfterCancelSendsNoQuit()
+{
     ScriptedSmtpServer server;
     TPNeSMTP client;
     connectTo(client, server);

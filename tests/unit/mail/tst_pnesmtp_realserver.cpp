@@ -1,85 +1,100 @@
 #include "mail/PNeSMTP.h"
+#include "unit/mail/AiosmtpdServer.h"
 
-#include <QDir>
-#include <QProcess>
+#include <QCryptographicHash>
+#include <QJsonArray>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-// Sends a note through Debian's aiosmtpd and reads back what the server accepted.
+namespace {
+
+QJsonArray mailbox(const QString& name, const QString& address)
+{
+    return QJsonArray{QJsonArray{name, address}};
+}
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The names of the header fields, in order, continuation lines joined to their field.
+QStringList headerNames(const QByteArray& raw)
+{
+    QStringList names;
+    for (const QByteArray& line : raw.left(raw.indexOf("\r\n\r\n")).split('\n')) {
+        if (!line.startsWith(' ') && !line.startsWith('\t'))
+            names << QString::fromLatin1(line.left(line.indexOf(':')));
+    }
+    return names;
+}
+
+} // namespace
+
+// Sends notes through Debian's aiosmtpd and reads back what arrived as a mail reader would.
 class TestPNeSMTPRealServer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void noteArrivesWhole();
 
 private:
+    QString writeFile(const QString& name, const QByteArray& bytes);
+
     QTemporaryDir m_dir;
-    QProcess m_server;
-    quint16 m_port = 0;
 };
 
-void TestPNeSMTPRealServer::initTestCase() {
+void TestPNeSMTPRealServer::initTestCase()
+{
     QVERIFY(m_dir.isValid());
-    QVERIFY(QDir(m_dir.path()).mkdir(u"out"_s));
-    {
-        QTcpServer probe; // a free loopback port, given back at once for the server to take
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        m_port = probe.serverPort();
-    }
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(u"/usr/bin/python3"_s,
-                   {QStringLiteral(MAIL_TEST_DIR "/smtp_sink.py"), QString::number(m_port), m_dir.filePath(u"out"_s)});
-    QVERIFY2(m_server.waitForStarted(), "/usr/bin/python3 does not start");
-    QVERIFY2(m_server.waitForReadyRead(30000), "the aiosmtpd server did not start (is python3-aiosmtpd installed?)");
-    QCOMPARE(m_server.readLine().trimmed(), QByteArray("ready"));
 }
 
-void TestPNeSMTPRealServer::cleanupTestCase() {
-    m_server.closeWriteChannel();
-    if (!m_server.waitForFinished(10000))
-        m_server.kill();
-    m_server.waitForFinished();
+QString TestPNeSMTPRealServer::writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
 }
 
-void TestPNeSMTPRealServer::noteArrivesWhole() {
-    QByteArray attachment(5000, Qt::Uninitialized);
+// Every language in the headers, a paragraph far longer than a mail line, lines that look like the
+// end of the data, and a large binary file: all of it arrives as it was, on lines a server takes.
+void TestPNeSMTPRealServer::noteArrivesWhole()
+{
+    AiosmtpdServer server;
+    QVERIFY2(server.isReady(), "the aiosmtpd server did not start (is python3-aiosmtpd installed?)");
+
+    QByteArray binary(2 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(11);
-    for (char& c : attachment)
+    for (char& c : binary)
         c = char(generator.bounded(256));
-    QFile file(m_dir.filePath(u"picture.bin"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(attachment);
-    file.close();
+    QString paragraph;
+    while (paragraph.size() < 5000)
+        paragraph += u"Crème brûlée = 3 € · naïve café; "_s;
+    paragraph.truncate(5000);
+    const QStringList text{u"milk"_s,           u"."_s,    u".. two dots"_s,      u""_s,
+                           u"Grüße aus Köln"_s, paragraph, u"ends in spaces  "_s, u"=3D is not an escape"_s};
 
     TPNeMsg message;
-    message.UserName = u"Joe Bloggs"_s;
-    message.From = u"joe@example.com"_s;
+    message.UserName = u"Zoë Sender"_s;
+    message.From = u"zoe@example.com"_s;
     message.ReplyTo = message.From;
     message.SendTo = u"ann@example.org"_s;
-    message.CC = u"Bob <bob@example.net>"_s;
-    message.Subject = u"Shopping list"_s;
-    const QStringList text{u"milk"_s, u"."_s, u".. two dots"_s, u""_s, u"Grüße"_s, u"end"_s};
+    message.CC = u"Björn Åberg <bjorn@example.net>"_s;
+    message.Subject = u"Café crème"_s;
     message.Text = text;
-    message.Attachments.append({u"picture.bin"_s, file.fileName(), u"application/octet-stream"_s, {}});
+    message.Attachments.append(
+        {u"Übersicht 2024.bin"_s, writeFile(u"picture.bin"_s, binary), u"application/octet-stream"_s, {}});
+    const QString longName = u"Ein sehr langer Name für eine Notiz, mit Umlauten: äöü ÄÖÜ ß und noch mehr.rtf"_s;
+    const QByteArray rtf = "{\\rtf1\\ansi Caf\\'e9}";
+    message.Attachments.append({longName, writeFile(u"note.rtf"_s, rtf), u"application/rtf"_s, {}});
 
     TPNeSMTP client;
-    QByteArray wire; // what went out between DATA and the end-of-data marker, dots as sent
-    bool inData = false;
-    connect(&client, &TPNeSMTP::OnSendTextToSocket, this, [&](const QString& text) {
-        if (text == u"\r\n.\r\n"_s)
-            inData = false;
-        else if (inData)
-            wire += text.toLatin1();
-        if (text == u"DATA\r\n"_s && wire.isEmpty())
-            inData = true;
-    });
     client.Host = u"127.0.0.1"_s;
-    client.Port = QString::number(m_port);
+    client.Port = QString::number(server.port());
     client.Connect();
     QVERIFY2(!client.Error(), qPrintable(client.ErrorText()));
     QVERIFY(client.SendMail(message));
@@ -87,58 +102,33 @@ void TestPNeSMTPRealServer::noteArrivesWhole() {
     client.Quit();
     QVERIFY2(!client.Error(), qPrintable(client.ErrorText()));
 
-    const QDir out(m_dir.filePath(u"out"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(out.entryList({u"*.eml"_s}).size(), 2, 20000);
-    QByteArray first;
-    for (int n = 1; n <= 2; ++n) {
-        QFile envelope(out.filePath(u"%1.env"_s.arg(n)));
-        QVERIFY(envelope.open(QIODevice::ReadOnly));
-        QCOMPARE(envelope.readAll(), n == 1 ? QByteArray("joe@example.com\nann@example.org\n")
-                                            : QByteArray("joe@example.com\nbob@example.net\n"));
-        QFile received(out.filePath(u"%1.eml"_s.arg(n)));
-        QVERIFY(received.open(QIODevice::ReadOnly));
-        const QByteArray content = received.readAll();
-        if (n == 1)
-            first = content;
-        else
-            QCOMPARE(content, first); // the same message in both transactions
-    }
+    QVERIFY(server.waitForMessages(2));
+    QCOMPARE(server.envelope(1), "zoe@example.com\nann@example.org\n");
+    QCOMPARE(server.envelope(2), "zoe@example.com\nbjorn@example.net\n");
+    QCOMPARE(server.raw(2), server.raw(1)); // one message, a transaction for each recipient list
+    QCOMPARE(headerNames(server.raw(1)),
+             (QStringList{u"Message-Id"_s, u"Date"_s, u"X-Priority"_s, u"From"_s, u"Reply-To"_s, u"X-Mailer"_s, u"To"_s,
+                          u"CC"_s, u"MIME-Version"_s, u"Subject"_s, u"Content-Type"_s}));
 
-    // Exactly what was composed arrives, with the doubled dots undone by the server.
-    QByteArray unstuffed;
-    for (const QByteArray& line : wire.split('\n'))
-        unstuffed += (line.startsWith('.') ? line.mid(1) : line) + '\n';
-    unstuffed.chop(1);
-    QCOMPARE(first, unstuffed + "\r\n");
-    QVERIFY(wire.contains("\r\nmilk\r\n..\r\n... two dots\r\n"));
-
-    const QStringList lines = QString::fromLatin1(first).split(u"\r\n"_s);
-    const qsizetype gap = lines.indexOf(QString());
-    const QStringList headers = lines.mid(0, gap);
-    QCOMPARE(headers.at(1), u"Date: "_s + message.Date);
-    QCOMPARE(headers.mid(2, 7),
-             (QStringList{u"X-Priority: 3"_s, u"From: \"Joe Bloggs\" <joe@example.com>"_s,
-                          u"Reply-To: joe@example.com"_s, u"X-Mailer: Plim Notes"_s, u"To: ann@example.org"_s,
-                          u"CC: Bob <bob@example.net>"_s, u"MIME-Version: 1.0"_s}));
-    QCOMPARE(headers.at(9), u"Subject: Shopping list"_s);
-    const QString boundary = headers.at(10).section(QLatin1Char('"'), 1, 1);
-    QCOMPARE(headers.at(10), u"Content-Type: multipart/mixed; boundary=\""_s + boundary + u"\""_s);
-    const QString delimiter = u"--"_s + boundary;
-
-    const QStringList body = lines.mid(gap + 1);
-    QCOMPARE(body.mid(0, 4), (QStringList{delimiter, u"Content-Type: Text/Plain; charset=ISO-8859-1"_s,
-                                          u"Content-Transfer-Encoding: 8Bit"_s, QString()}));
-    QStringList expectedText = text;
-    expectedText[4] = QString::fromLatin1(u"Grüße"_s.toLatin1()); // the wire holds Latin-1 bytes
-    QCOMPARE(body.mid(4, text.size()), expectedText);
-    const qsizetype part = 4 + text.size();
-    QCOMPARE(body.at(part), delimiter);
-    const qsizetype closing = body.indexOf(delimiter + u"--"_s);
-    QVERIFY(closing > part);
-    const QStringList encoded = body.mid(part + 5, closing - part - 6);
-    QCOMPARE(body.at(closing - 1), QString());
-    QCOMPARE(QByteArray::fromBase64(encoded.join(QString()).toLatin1()), attachment);
-    QVERIFY(first.endsWith(delimiter.toLatin1() + "--\r\n\r\n\r\n"));
+    const QJsonObject read = server.read(1);
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(read[u"defects"_s].toArray(), QJsonArray());
+    QCOMPARE(read[u"subject"_s].toString(), message.Subject);
+    QCOMPARE(read[u"from"_s].toArray(), mailbox(u"Zoë Sender"_s, u"zoe@example.com"_s));
+    QCOMPARE(read[u"to"_s].toArray(), mailbox(QString(), u"ann@example.org"_s));
+    QCOMPARE(read[u"cc"_s].toArray(), mailbox(u"Björn Åberg"_s, u"bjorn@example.net"_s));
+    // The line break before a part's delimiter belongs to the delimiter, so the text's last one goes.
+    QCOMPARE(read[u"text"_s].toString(), text.join(u'\n'));
+    const QJsonArray attachments = read[u"attachments"_s].toArray();
+    QCOMPARE(attachments.size(), 2);
+    QCOMPARE(attachments[0][u"filename"_s].toString(), u"Übersicht 2024.bin"_s);
+    QCOMPARE(attachments[0][u"size"_s].toInt(), binary.size());
+    QCOMPARE(attachments[0][u"sha256"_s].toString(), sha256(binary));
+    QCOMPARE(attachments[1][u"filename"_s].toString(), longName);
+    QCOMPARE(attachments[1][u"type"_s].toString(), u"application/rtf"_s);
+    QCOMPARE(attachments[1][u"sha256"_s].toString(), sha256(rtf));
+    QVERIFY2(read[u"longest_line"_s].toInt() <= 998, qPrintable(QString::number(read[u"longest_line"_s].toInt())));
+    QVERIFY(!read[u"eight_bit"_s].toBool());
 }
 
 QTEST_GUILESS_MAIN(TestPNeSMTPRealServer)
