@@ -1133,8 +1133,11 @@ void TNL::mnuEmailClick()
     if (!note)
         return;
     OpenDialogCount::Guard dialogOpen;
-    TEmailScreen email(note->MyTitle(), documentPlainText(*note->RT1()->document()), m_services.programDirectory,
-                       *m_services.prompter, this);
+    EmailScreenServices services;
+    services.programDirectory = m_services.programDirectory;
+    services.prompter = m_services.prompter;
+    services.settings = m_services.settings;
+    TEmailScreen email({note->MyTitle(), documentPlainText(*note->RT1()->document())}, services, this);
     email.exec();
 }
 

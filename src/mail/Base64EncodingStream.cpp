@@ -5,20 +5,24 @@ namespace {
 const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int lineLength = 76;
 
-QString invalidOperation() {
+QString invalidOperation()
+{
     return QStringLiteral("Invalid stream operation");
 }
 
 } // namespace
 
 TBase64EncodingStream::TBase64EncodingStream(QIODevice* destination)
-    : m_destination(destination) {}
+    : m_destination(destination)
+{}
 
-TBase64EncodingStream::~TBase64EncodingStream() {
+TBase64EncodingStream::~TBase64EncodingStream()
+{
     finish();
 }
 
-qint64 TBase64EncodingStream::write(const char* data, qint64 count) {
+qint64 TBase64EncodingStream::write(const char* data, qint64 count)
+{
     if (m_finished || count <= 0)
         return m_finished ? -1 : 0;
     m_totalIn += count;
@@ -43,12 +47,14 @@ qint64 TBase64EncodingStream::write(const char* data, qint64 count) {
     return count;
 }
 
-qint64 TBase64EncodingStream::read(char*, qint64) {
+qint64 TBase64EncodingStream::read(char*, qint64)
+{
     m_errorString = invalidOperation();
     return -1;
 }
 
-qint64 TBase64EncodingStream::seek(qint64 offset, Origin origin) {
+qint64 TBase64EncodingStream::seek(qint64 offset, Origin origin)
+{
     const bool stays = (offset == 0 && (origin == FromCurrent || origin == FromEnd)) ||
                        (origin == FromBeginning && offset == m_outCount);
     if (stays)
@@ -57,7 +63,8 @@ qint64 TBase64EncodingStream::seek(qint64 offset, Origin origin) {
     return -1;
 }
 
-void TBase64EncodingStream::finish() {
+void TBase64EncodingStream::finish()
+{
     if (m_finished)
         return;
     m_finished = true;
@@ -78,7 +85,8 @@ void TBase64EncodingStream::finish() {
     m_pending.clear();
 }
 
-void TBase64EncodingStream::emitChars(const char* chars, int count) {
+void TBase64EncodingStream::emitChars(const char* chars, int count)
+{
     if (m_destination)
         m_destination->write(chars, count);
 }

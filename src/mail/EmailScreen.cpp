@@ -3,15 +3,18 @@
 #include "widgets/MagneticForm.h"
 #include "widgets/PlainTextField.h"
 
+#include "mail/MailServerFields.h"
 #include "mail/MailToListFile.h"
 #include "mail/PNeSMTP.h"
 #include "mail/PNeUtil.h"
 #include "mail/ProductContact.h"
 #include "platform/Prompter.h"
+#include "prefs/SettingsStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +29,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QSslCertificate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -33,6 +37,9 @@
 namespace {
 
 const QColor panelColor(240, 241, 242);
+// Taller than the first design, which had no room for the server's port, security and login.
+constexpr int windowWidth = 668;
+constexpr int windowHeight = 669;
 
 void paint(QWidget* widget, const QColor& color)
 {
@@ -63,13 +70,13 @@ QPushButton* plainButton(const QString& text, const char* name, const QString& h
 
 } // namespace
 
-TEmailScreen::TEmailScreen(const QString& noteTitle, const QString& noteText, const QString& programDirectory,
-                           Prompter& prompter, QWidget* parent)
+TEmailScreen::TEmailScreen(const EmailNote& note, const EmailScreenServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_prompter(prompter)
-    , m_programDirectory(programDirectory)
-    , m_noteTitle(noteTitle)
-    , m_noteText(noteText)
+    , m_prompter(*services.prompter)
+    , m_settings(services.settings)
+    , m_programDirectory(services.programDirectory)
+    , m_noteTitle(note.title)
+    , m_noteText(note.text)
     , m_SMTP1(new TPNeSMTP(this))
 {
     setObjectName(QStringLiteral("EmailScreen"));
@@ -77,7 +84,7 @@ TEmailScreen::TEmailScreen(const QString& noteTitle, const QString& noteText, co
     m_SMTP1->setObjectName(QStringLiteral("SMTP1"));
     m_Msg1.CharSet = QStringLiteral("ISO-8859-1");
     buildWindow();
-    resize(668, 585);
+    resize(windowWidth, windowHeight);
 }
 
 TEmailScreen::~TEmailScreen()
@@ -140,7 +147,7 @@ void TEmailScreen::buildWindow()
     horizontal->addWidget(buildPanel1());
     horizontal->setStretchFactor(0, 1);
     horizontal->setStretchFactor(1, 0);
-    horizontal->setSizes({668 - 4 - 413 - 1, 413});
+    horizontal->setSizes({windowWidth - 4 - 413 - 1, 413});
     horizontal->handle(1)->setObjectName(QStringLiteral("Split1"));
 
     vertical->addWidget(horizontal);
@@ -149,7 +156,7 @@ void TEmailScreen::buildWindow()
     vertical->setStretchFactor(0, 1);
     vertical->setStretchFactor(1, 0);
     vertical->setStretchFactor(2, 0);
-    vertical->setSizes({585 - 4 - 21 - 158 - 64 - 4, 158, 64});
+    vertical->setSizes({windowHeight - 4 - 21 - 158 - 64 - 4, 158, 64});
     vertical->handle(1)->setObjectName(QStringLiteral("Splitter1"));
     vertical->handle(2)->setObjectName(QStringLiteral("Splitter2"));
     outer->addWidget(vertical, 1);
@@ -261,9 +268,9 @@ QWidget* TEmailScreen::buildPanel1()
     m_SenderEmail = named(new QLineEdit(QStringLiteral("SenderEmail")), "SenderEmail",
                           QStringLiteral("Your email address\nThis must be a valid address"));
     addField(QStringLiteral("Your email address:"), m_SenderEmail);
-    m_MailServer = named(new QLineEdit(QStringLiteral("MailServer")), "MailServer",
-                         QStringLiteral("Your mail server name\nfor example smtp.example.com or mail.example.net"));
-    addField(QStringLiteral("Mail server name:"), m_MailServer);
+    m_server = new MailServerFields(this);
+    m_MailServer = m_server->hostField();
+    m_server->addTo(grid, row, 1);
     m_PriorityBox = named(new QComboBox, "PriorityBox");
     m_PriorityBox->setEditable(true);
     m_PriorityBox->setMaxVisibleItems(5);
@@ -409,6 +416,12 @@ void TEmailScreen::FormActivate()
     m_footer = footerText();
     m_PriorityBox->setCurrentIndex(0);
 
+    if (m_settings) {
+        MailServerSettings server = m_server->settings();
+        server.readPreferences(*m_settings);
+        m_server->setSettings(server);
+    }
+
     // Lines missing from the file leave the form's values as they are.
     MailToList list = settings();
     if (!QFileInfo::exists(mailToListPath()) || !MailToListFile::read(mailToListPath(), list))
@@ -433,6 +446,10 @@ void TEmailScreen::FormClose()
         return;
     m_open = false;
     m_activated = false;
+    if (m_settings) {
+        m_server->settings().writePreferences(*m_settings);
+        m_settings->sync();
+    }
     const MailToList list = settings();
     QString error;
     if (!MailToListFile::write(mailToListPath(), list, ProductContact::shortVersion(), &error))
@@ -507,7 +524,9 @@ void TEmailScreen::SendButClick()
     m_Msg1.Subject = m_EmailSubject->text();
     m_Msg1.Text = m_EmailBody->toPlainText().split(QLatin1Char('\n'));
     m_Msg1.Text.append(m_footer);
-    m_SMTP1->Host = m_MailServer->text().trimmed();
+    const MailServerSettings server = m_server->settings();
+    server.applyTo(*m_SMTP1);
+    m_SMTP1->Password = m_server->password();
     bool ok = false;
     const uint seconds = m_TimeOut->text().trimmed().toUInt(&ok);
     m_SMTP1->TimeOut = (ok && seconds > 0 ? qMin(seconds, 24u * 3600u) : 60u) * 1000u;
@@ -526,8 +545,7 @@ void TEmailScreen::SendButClick()
         m_sending = false;
     });
 
-    m_SMTP1->Connect();
-    if (m_SMTP1->Error()) {
+    if (!connectToServer()) {
         status(QStringLiteral("Could not connect to %1: %2").arg(m_SMTP1->Host, m_SMTP1->ErrorText()));
         return;
     }
@@ -568,6 +586,39 @@ void TEmailScreen::SendButClick()
     } catch (const TPNeSMTPError& error) {
         m_prompter.message(QStringLiteral("Plim Notes"), error.text());
     }
+}
+
+bool TEmailScreen::connectToServer()
+{
+    m_SMTP1->Connect();
+    const QList<QSslError> problems = m_SMTP1->CertificateErrors();
+    if (!m_SMTP1->Error() || problems.isEmpty() || m_SMTP1->Abort())
+        return !m_SMTP1->Error();
+
+    // The user decides, knowing what is wrong and whose certificate it is; nothing is sent before.
+    QStringList lines;
+    for (const QSslError& problem : problems)
+        lines << QStringLiteral("- ") + problem.errorString();
+    const QSslCertificate certificate = problems.first().certificate();
+    QString details;
+    if (!certificate.isNull()) {
+        QStringList names = certificate.subjectAlternativeNames().values(QSsl::DnsEntry);
+        if (names.isEmpty())
+            names = certificate.subjectInfo(QSslCertificate::CommonName);
+        details = QStringLiteral("\r\n\r\nThe certificate is for %1, issued by %2.\r\nSHA-256 fingerprint: %3")
+                      .arg(names.join(QStringLiteral(", ")),
+                           certificate.issuerInfo(QSslCertificate::CommonName).join(QStringLiteral(", ")),
+                           QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':')));
+    }
+    const QString text = QStringLiteral("The certificate of the mail server %1 cannot be trusted:\r\n%2%3\r\n\r\n"
+                                        "Someone may be reading along, or the server is set up wrongly. Send "
+                                        "through this server all the same?")
+                             .arg(m_SMTP1->Host, lines.join(QStringLiteral("\r\n")), details);
+    if (!m_prompter.question(QStringLiteral("Mail server not trusted"), text, Prompter::Answer::No))
+        return false;
+    m_SMTP1->acceptCertificateErrors(problems);
+    m_SMTP1->Connect();
+    return !m_SMTP1->Error();
 }
 
 void TEmailScreen::sendTo(const QString& address)

@@ -8,7 +8,9 @@
 class TMagneticForm;
 #include <QPoint>
 
+class MailServerFields;
 class Prompter;
+class SettingsStore;
 class TPNeSMTP;
 class QButtonGroup;
 class QCheckBox;
@@ -22,15 +24,29 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
+// The note an e-mail window sends.
+struct EmailNote {
+    QString title;
+    QString text;
+};
+
+// What the e-mail window works with besides its note.
+struct EmailScreenServices {
+    QString programDirectory;
+    Prompter* prompter = nullptr;
+    // Where the server's port, security and user name are kept; none keeps them for the opening only.
+    SettingsStore* settings = nullptr;
+};
+
 // The e-mail window: sends the plain text of one note to a new address, the highlighted address
 // or every checked address of its address book, and keeps the book and the sender's settings in
-// MailToList.txt in the program directory. Opened modally, one window per opening; opened() and
-// closed() bracket each opening so the caller can hold note alarms meanwhile.
+// MailToList.txt in the program directory (and the rest of the server settings with the
+// preferences). Opened modally, one window per opening; opened() and closed() bracket each opening
+// so the caller can hold note alarms meanwhile.
 class TEmailScreen final : public QDialog {
     Q_OBJECT
 public:
-    TEmailScreen(const QString& noteTitle, const QString& noteText, const QString& programDirectory, Prompter& prompter,
-                 QWidget* parent = nullptr);
+    TEmailScreen(const EmailNote& note, const EmailScreenServices& services, QWidget* parent = nullptr);
     ~TEmailScreen() override;
 
     // The last lines of every message sent from here.
@@ -74,6 +90,8 @@ private:
 
     MailToList settings() const;
     void sendTo(const QString& address);
+    // Connects, asking the user about a certificate the system does not trust; false when not connected.
+    bool connectToServer();
     void status(const QString& line);
     int sendBunchIndex() const;
     void setSendBunchIndex(int index);
@@ -81,6 +99,7 @@ private:
     QString mailToListPath() const;
 
     Prompter& m_prompter;
+    SettingsStore* m_settings;
     QString m_programDirectory;
     QString m_noteTitle;
     QString m_noteText;
@@ -103,6 +122,7 @@ private:
     QLineEdit* m_txtCC = nullptr;
     QLineEdit* m_FriendlyName = nullptr;
     QLineEdit* m_SenderEmail = nullptr;
+    MailServerFields* m_server = nullptr;
     QLineEdit* m_MailServer = nullptr;
     QComboBox* m_PriorityBox = nullptr;
     QLineEdit* m_TimeOut = nullptr;

@@ -9,8 +9,9 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTimer>
 
 namespace {
@@ -34,7 +35,7 @@ void processPendingEvents()
 
 TPNeSMTP::TPNeSMTP(QObject* parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket(this))
+    , m_socket(new QSslSocket(this))
 {
     connect(m_socket, &QAbstractSocket::connected, this, [this] {
         m_Connected = true;
@@ -44,6 +45,9 @@ TPNeSMTP::TPNeSMTP(QObject* parent)
         m_Connected = false;
         emit OnQuit();
     });
+    // Kept for the report; the socket ends the handshake by itself unless they were accepted.
+    connect(m_socket, &QSslSocket::sslErrors, this,
+            [this](const QList<QSslError>& errors) { m_certificateErrors = errors; });
     connect(m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
         if (state == QAbstractSocket::HostLookupState)
             emit OnLookup();
@@ -87,14 +91,28 @@ void TPNeSMTP::Connect()
     m_ReplyCode.clear();
     m_ReplyText.clear();
     m_replies.clear();
+    m_extensions.clear();
+    m_certificateErrors.clear();
 
+    if (Security != SmtpSecurity::None && !QSslSocket::supportsSsl()) {
+        failWith(QStringLiteral("The mail server settings ask for an encrypted connection, but this system's Qt "
+                                "has no TLS."));
+        return;
+    }
     const quint16 port = portNumber(Port);
     try {
-        if (PNeUtil::IsIPAddress(Host))
+        m_socket->setPeerVerifyName(Host);
+        m_socket->ignoreSslErrors(m_acceptedErrors);
+        if (Security == SmtpSecurity::Tls)
+            m_socket->connectToHostEncrypted(Host, port);
+        else if (PNeUtil::IsIPAddress(Host))
             m_socket->connectToHost(QHostAddress(Host), port);
         else
             m_socket->connectToHost(Host, port);
-        const WaitEnd end = waitUntil([this] { return m_socket->state() == QAbstractSocket::ConnectedState; });
+        const WaitEnd end = waitUntil([this] {
+            return Security == SmtpSecurity::Tls ? m_socket->isEncrypted()
+                                                 : m_socket->state() == QAbstractSocket::ConnectedState;
+        });
         if (end != WaitEnd::Done) {
             LinkFailure failure = failureFor(end);
             if (end == WaitEnd::Closed || end == WaitEnd::TimedOut)
@@ -107,17 +125,112 @@ void TPNeSMTP::Connect()
             ReportError(3);
             return;
         }
-        SendText("HELO " + localHostName().toUtf8() + "\r\n");
-        ReadReply();
-        if (!expect("250")) {
-            ReportError(3);
-            return;
+        greet();
+        if (!m_Error && Security == SmtpSecurity::StartTls) {
+            startTls();
+            if (!m_Error)
+                greet();
         }
+        if (!m_Error && !UserName.isEmpty())
+            logIn();
+        if (m_Error)
+            return;
     } catch (const LinkFailure& failure) {
         failLink(failure);
         return;
     }
     m_Abort = false;
+}
+
+void TPNeSMTP::greet()
+{
+    m_extensions.clear();
+    SendText("EHLO " + localHostName().toUtf8() + "\r\n");
+    ReadReply();
+    if (m_ReplyCode == QLatin1String("250")) {
+        // The first line names the server; each further line is one extension.
+        const QStringList lines = m_replies.lines();
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            m_extensions << lines.at(i).toUpper();
+        return;
+    }
+    // A server older than EHLO refuses it as unknown, and still knows HELO.
+    if (!m_ReplyCode.startsWith(QLatin1Char('5'))) {
+        ReportError(3);
+        return;
+    }
+    SendText("HELO " + localHostName().toUtf8() + "\r\n");
+    ReadReply();
+    if (!expect("250"))
+        ReportError(3);
+}
+
+QStringList TPNeSMTP::extensionParameters(const QString& keyword) const
+{
+    for (const QString& extension : m_extensions) {
+        // "AUTH PLAIN LOGIN", or "AUTH=PLAIN LOGIN" as some older servers write it.
+        QStringList words = extension.split(QRegularExpression(QStringLiteral("[ =]")), Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.takeFirst() == keyword)
+            return words.isEmpty() ? QStringList{QString()} : words;
+    }
+    return {};
+}
+
+void TPNeSMTP::startTls()
+{
+    if (extensionParameters(QStringLiteral("STARTTLS")).isEmpty()) {
+        failWith(QStringLiteral("The mail server %1 does not offer STARTTLS. Choose the security your mail "
+                                "provider names (often TLS on port 465).")
+                     .arg(Host));
+        return;
+    }
+    SendText("STARTTLS\r\n");
+    ReadReply();
+    if (!expect("220")) {
+        ReportError(3);
+        return;
+    }
+    // Nothing the server sent before the handshake may count after it.
+    m_replies.clear();
+    m_socket->startClientEncryption();
+    const WaitEnd end = waitUntil([this] { return m_socket->isEncrypted(); });
+    if (end != WaitEnd::Done)
+        throw failureFor(end);
+}
+
+void TPNeSMTP::logIn()
+{
+    const QStringList mechanisms = extensionParameters(QStringLiteral("AUTH"));
+    const QByteArray user = UserName.toUtf8();
+    const QByteArray password = Password.toUtf8();
+    const QByteArray hidden = "********\r\n";
+    if (mechanisms.contains(QLatin1String("PLAIN"))) {
+        SendText("AUTH PLAIN " + (QByteArray(1, '\0') + user + '\0' + password).toBase64() + "\r\n",
+                 "AUTH PLAIN " + hidden);
+        ReadReply();
+    } else if (mechanisms.contains(QLatin1String("LOGIN"))) {
+        SendText("AUTH LOGIN\r\n");
+        ReadReply();
+        if (m_ReplyCode == QLatin1String("334")) {
+            SendText(user.toBase64() + "\r\n");
+            ReadReply();
+        }
+        if (m_ReplyCode == QLatin1String("334")) {
+            SendText(password.toBase64() + "\r\n", hidden);
+            ReadReply();
+        }
+    } else {
+        QString text = mechanisms.isEmpty()
+                           ? QStringLiteral("The mail server %1 does not offer to log in.").arg(Host)
+                           : QStringLiteral("The mail server %1 offers no way to log in that this program knows (%2).")
+                                 .arg(Host, mechanisms.join(QLatin1Char(' ')));
+        if (Security == SmtpSecurity::None)
+            text += QStringLiteral(" Many servers offer it only over an encrypted connection: choose STARTTLS or TLS.");
+        failWith(text);
+        return;
+    }
+    if (!expect("235"))
+        ReportError(5);
 }
 
 bool TPNeSMTP::SendMail(TPNeMsg& message)
@@ -141,6 +254,12 @@ bool TPNeSMTP::SendMail(TPNeMsg& message)
     if (!lines || m_Abort)
         return false;
     emit OnBeforeSend();
+
+    // The composer sent 8-bit text only because the server offered to take it; say so.
+    const bool eightBit = std::any_of(lines->cbegin(), lines->cend(), [](const QString& line) {
+        return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x7F; });
+    });
+    m_mailParameters = eightBit ? QByteArray(" BODY=8BITMIME") : QByteArray();
 
     const QString sender = PNeUtil::CleanAddress(message.From, false);
     const QStringList lists[] = {PNeUtil::SplitAddresses(message.SendTo), PNeUtil::SplitAddresses(message.CC),
@@ -179,7 +298,7 @@ int TPNeSMTP::SendToList(const QString& sender, const QStringList& list, const Q
         return 1;
     bool endOfDataSent = false;
     try {
-        SendText("MAIL FROM:<" + sender.toUtf8() + ">\r\n");
+        SendText("MAIL FROM:<" + sender.toUtf8() + ">" + m_mailParameters + "\r\n");
         ReadReply();
         if (!expect("250"))
             return -1;
@@ -250,7 +369,11 @@ void TPNeSMTP::ReportError(int stage)
 {
     Q_UNUSED(stage) // the stage helps reading the callers; listeners get the server's reply
     m_Error = true;
-    m_ErrorText = (m_ReplyCode + QLatin1Char(' ') + m_ReplyText).trimmed();
+    // The server's own words, whole: they often say what to change.
+    constexpr int maxShown = 300;
+    m_ErrorText = QString::fromUtf8(m_replies.lastLine()).trimmed().left(maxShown);
+    if (m_ErrorText.isEmpty())
+        m_ErrorText = (m_ReplyCode + QLatin1Char(' ') + m_ReplyText).trimmed();
     closeSocket();
     emit OnError(m_ReplyCode.toInt(), m_ReplyText);
 }
@@ -273,6 +396,16 @@ void TPNeSMTP::failLink(const LinkFailure& failure)
     emit OnError(0, failure.text);
 }
 
+void TPNeSMTP::failWith(const QString& text)
+{
+    m_Error = true;
+    m_ReplyCode.clear();
+    m_ReplyText = text.left(64);
+    m_ErrorText = text;
+    closeSocket();
+    emit OnError(0, text);
+}
+
 void TPNeSMTP::closeSocket()
 {
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -281,14 +414,14 @@ void TPNeSMTP::closeSocket()
     m_replies.clear();
 }
 
-void TPNeSMTP::SendText(const QByteArray& text)
+void TPNeSMTP::SendText(const QByteArray& text, const QByteArray& trace)
 {
     processPendingEvents();
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw failureFor(WaitEnd::Closed);
     m_socket->write(text);
     if (isSignalConnected(QMetaMethod::fromSignal(&TPNeSMTP::OnSendTextToSocket)))
-        emit OnSendTextToSocket(QString::fromLatin1(text));
+        emit OnSendTextToSocket(QString::fromLatin1(trace.isEmpty() ? text : trace));
     if (m_socket->bytesToWrite() > maxUnsent) {
         const WaitEnd end = waitUntil([this] { return m_socket->bytesToWrite() <= maxUnsent / 2; });
         if (end != WaitEnd::Done)
@@ -325,6 +458,7 @@ TPNeSMTP::WaitEnd TPNeSMTP::waitUntil(const std::function<bool()>& done)
     connect(m_socket, &QIODevice::bytesWritten, &loop, &QEventLoop::quit);
     connect(m_socket, &QAbstractSocket::stateChanged, &loop, &QEventLoop::quit);
     connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    connect(m_socket, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
     QEventLoop* outer = m_waitLoop;
     m_waitLoop = &loop;
     const auto restore = qScopeGuard([this, outer] { m_waitLoop = outer; });
@@ -352,6 +486,13 @@ TPNeSMTP::LinkFailure TPNeSMTP::failureFor(WaitEnd end) const
     case WaitEnd::Closed:
     case WaitEnd::Done:
         break;
+    }
+    if (!m_certificateErrors.isEmpty()) {
+        QStringList problems;
+        for (const QSslError& error : m_certificateErrors)
+            problems << error.errorString();
+        return {WaitEnd::Closed, QStringLiteral("the mail server's certificate cannot be trusted: ") +
+                                     problems.join(QStringLiteral("; "))};
     }
     if (m_socket->error() != QAbstractSocket::UnknownSocketError &&
         m_socket->error() != QAbstractSocket::RemoteHostClosedError)

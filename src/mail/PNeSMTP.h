@@ -11,8 +11,14 @@
 #include <functional>
 #include <optional>
 
+#include <QSslError>
+
 class QEventLoop;
-class QTcpSocket;
+class QSslSocket;
+
+// How the connection to the mail server is protected: not at all, by STARTTLS after the greeting
+// (usually port 587), or by TLS from the first byte (usually port 465).
+enum class SmtpSecurity { None, StartTls, Tls };
 
 // What SendMail raises when it cannot start or when the connection fails under it.
 class TPNeSMTPError final : public std::exception {
@@ -29,11 +35,13 @@ private:
     QByteArray m_bytes;
 };
 
-// A plain SMTP client (HELO, no authentication, no encryption) that sends TPNeMsg messages to
-// one server: Connect, any number of SendMail, Quit. It runs on the user-interface thread; every
-// wait for the server runs the event loop, so windows repaint and a Cancel button can set Abort,
-// and no wait lasts longer than TimeOut. Composing a message text also lives here, because it
-// needs the client's host, its abort flag and its encoding events.
+// An SMTP client that sends TPNeMsg messages to one server: Connect (EHLO, or HELO for a server
+// that does not know EHLO; STARTTLS or TLS; a login), any number of SendMail, Quit. It runs on the
+// user-interface thread; every wait for the server runs the event loop, so windows repaint and a
+// Cancel button can set Abort, and no wait lasts longer than TimeOut. A server certificate the
+// system does not trust ends the connection unless the caller accepted its very errors before.
+// Composing a message text also lives here, because it needs the client's host, the server's
+// extensions, its abort flag and its encoding events.
 class TPNeSMTP final : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +54,9 @@ public:
     quint16 EncodeProgressStep = 10;
     quint16 SendProgressStep = 10;
     quint32 TimeOut = 60000; // milliseconds allowed for each connection step and each server reply
+    SmtpSecurity Security = SmtpSecurity::None;
+    QString UserName; // logs in when not empty (AUTH PLAIN, else LOGIN)
+    QString Password;
 
     // Opens the connection and greets the server; Error() tells the outcome, nothing is raised.
     void Connect();
@@ -71,6 +82,14 @@ public:
     // and its answer was not heard, so the message may have been delivered.
     bool MayHaveBeenDelivered() const { return m_mayHaveBeenDelivered; }
     quint16 SendPercent() const { return m_SendPercent; }
+
+    // The certificate problems of the last connection, empty when there were none.
+    QList<QSslError> CertificateErrors() const { return m_certificateErrors; }
+    // Lets the next connections go on despite exactly these problems with exactly these
+    // certificates, once the user has seen them and chosen to.
+    void acceptCertificateErrors(const QList<QSslError>& errors) { m_acceptedErrors = errors; }
+    // The extensions the server named in its answer to EHLO, keywords in upper case.
+    QStringList Extensions() const { return m_extensions; }
     quint16 EncodePercent() const { return m_EncodePercent; }
 
     // The message text, line by line without line ends, each character standing for one byte;
@@ -106,7 +125,14 @@ private:
         QString text;
     };
 
-    void SendText(const QByteArray& text);
+    void SendText(const QByteArray& text, const QByteArray& trace = {});
+    void greet();
+    void startTls();
+    void logIn();
+    void failWith(const QString& text);
+    // The words after an extension's keyword; empty when the server did not name it, one empty
+    // word when it named it alone.
+    QStringList extensionParameters(const QString& keyword) const;
     void ReadReply();
     int SendToList(const QString& sender, const QStringList& list, const QStringList& lines);
     void ReportError(int stage);
@@ -116,10 +142,13 @@ private:
     WaitEnd waitUntil(const std::function<bool()>& done);
     LinkFailure failureFor(WaitEnd end) const;
 
-    QTcpSocket* m_socket;
+    QSslSocket* m_socket;
     QEventLoop* m_waitLoop = nullptr;
     SmtpReplyReader m_replies;
-    QStringList m_extensions; // what the server named in its answer to EHLO, keywords in upper case
+    QStringList m_extensions;
+    QByteArray m_mailParameters; // after MAIL FROM:<...>
+    QList<QSslError> m_certificateErrors;
+    QList<QSslError> m_acceptedErrors;
     bool m_Error = false;
     bool m_Connected = false;
     bool m_Abort = false;

@@ -10,7 +10,8 @@ namespace PNeUtil {
 namespace {
 
 // A part of a dotted address: one to three decimal digits worth 0 to 255.
-bool isAddressPart(QStringView part) {
+bool isAddressPart(QStringView part)
+{
     if (part.isEmpty() || part.size() > 3)
         return false;
     for (const QChar c : part) {
@@ -20,7 +21,8 @@ bool isAddressPart(QStringView part) {
     return part.toInt() <= 255;
 }
 
-QString randomLetters(int count, char last) {
+QString randomLetters(int count, char last)
+{
     QString text;
     const int range = last - 'a' + 1;
     for (int i = 0; i < count; ++i)
@@ -30,7 +32,8 @@ QString randomLetters(int count, char last) {
 
 } // namespace
 
-bool IsIPAddress(const QString& text) {
+bool IsIPAddress(const QString& text)
+{
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
@@ -41,19 +44,23 @@ bool IsIPAddress(const QString& text) {
     return true;
 }
 
-QString PadZeros(int number, int width) {
+QString PadZeros(int number, int width)
+{
     return QString::number(number).rightJustified(width, QLatin1Char('0'));
 }
 
-int TimeZoneBias() {
+int TimeZoneBias()
+{
     return -QDateTime::currentDateTime().offsetFromUtc() / 60;
 }
 
-QString TimeZoneText() {
+QString TimeZoneText()
+{
     return TimeZoneText(TimeZoneBias());
 }
 
-QString TimeZoneText(int bias) {
+QString TimeZoneText(int bias)
+{
     if (bias == 0)
         return QStringLiteral("GMT");
     const int magnitude = bias < 0 ? -bias : bias;
@@ -61,11 +68,13 @@ QString TimeZoneText(int bias) {
            PadZeros(magnitude % 60, 2);
 }
 
-QString MailDate(const QDateTime& dateTime) {
+QString MailDate(const QDateTime& dateTime)
+{
     return MailDate(dateTime, -dateTime.offsetFromUtc() / 60);
 }
 
-QString MailDate(const QDateTime& dateTime, int bias) {
+QString MailDate(const QDateTime& dateTime, int bias)
+{
     static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -77,18 +86,21 @@ QString MailDate(const QDateTime& dateTime, int bias) {
            QLatin1Char(':') + PadZeros(time.second(), 2) + QLatin1Char(' ') + TimeZoneText(bias);
 }
 
-QString MakeMessageId(const QString& localHostName) {
+QString MakeMessageId(const QString& localHostName)
+{
     const QDate today = QDate::currentDate();
     return QStringLiteral("<PNe.") + PadZeros(today.year(), 4) + QLatin1Char('.') + PadZeros(today.month(), 2) +
            QLatin1Char('.') + PadZeros(today.day(), 2) + QLatin1Char('.') + randomLetters(8, 't') + QLatin1Char('@') +
            localHostName + QLatin1Char('>');
 }
 
-QString MakeBoundary() {
+QString MakeBoundary()
+{
     return QStringLiteral("--_PNe_bound_") + randomLetters(12, 'y');
 }
 
-QString MakeTempFileName() {
+QString MakeTempFileName()
+{
     // The file only reserves a unique name for a moment; it is removed when `file` goes away,
     // and the caller creates it again exclusively.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/PNeXXXXXX.tmp"));
@@ -97,7 +109,8 @@ QString MakeTempFileName() {
     return file.fileName();
 }
 
-QString CleanAddress(const QString& text, bool wrap) {
+QString CleanAddress(const QString& text, bool wrap)
+{
     QString address = text;
     for (;;) {
         const qsizetype open = address.indexOf(QLatin1Char('('));
@@ -118,7 +131,8 @@ QString CleanAddress(const QString& text, bool wrap) {
     return address;
 }
 
-QStringList SplitAddresses(const QString& text) {
+QStringList SplitAddresses(const QString& text)
+{
     QString rest = text.trimmed();
     if (rest.isEmpty())
         return {};
@@ -138,7 +152,8 @@ QStringList SplitAddresses(const QString& text) {
     return addresses;
 }
 
-QStringList splitLines(const QString& text) {
+QStringList splitLines(const QString& text)
+{
     QStringList lines;
     QString line;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -157,7 +172,8 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-quint16 roundedPercent(qint64 part, qint64 whole) {
+quint16 roundedPercent(qint64 part, qint64 whole)
+{
     if (whole <= 0)
         return 100;
     const qint64 scaled = part * 100;
@@ -168,11 +184,13 @@ quint16 roundedPercent(qint64 part, qint64 whole) {
     return quint16(quotient);
 }
 
-bool HasControlCharacter(const QString& text) {
+bool HasControlCharacter(const QString& text)
+{
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
-QString OneLine(const QString& text) {
+QString OneLine(const QString& text)
+{
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;

@@ -9,16 +9,19 @@
 // stranger until the real ones are filled in here.
 namespace ProductContact {
 
-inline QString webAddress() {
+inline QString webAddress()
+{
     return QStringLiteral("https://plimnotes.example.org/");
 }
 
-inline QString emailAddress() {
+inline QString emailAddress()
+{
     return QStringLiteral("plimnotes@example.org");
 }
 
 // The major and minor numbers of the program version, as in "1.0".
-inline QString shortVersion() {
+inline QString shortVersion()
+{
     return QStringLiteral(PLIM_VERSION_TEXT).section(QLatin1Char('.'), 0, 1);
 }
 

@@ -27,8 +27,14 @@ SmtpReplyReader::Progress SmtpReplyReader::advance()
         const QString line = QString::fromLatin1(m_lastLine).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         m_code = line.left(3).trimmed();
         m_text = line.mid(3, 64).trimmed();
+        constexpr int keptLines = 100;
+        constexpr int keptLength = 512;
+        if (m_readingLines.size() < keptLines)
+            m_readingLines << line.mid(4, keptLength).trimmed();
         if (line.size() == 3 || (line.size() >= 4 && line.at(3) == QLatin1Char(' '))) {
             m_linesInReply = 0;
+            m_lines = m_readingLines;
+            m_readingLines.clear();
             return compactAnd(Progress::ReplyComplete);
         }
         if (++m_linesInReply >= maxLinesPerReply)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Splits what a mail server sends into replies. A reply is one or more lines, each starting with
 // the three-digit code; every line but the last has a hyphen after the code, the last a space (or
@@ -28,6 +29,9 @@ public:
     QString code() const { return m_code; }
     QString text() const { return m_text; }
     QByteArray lastLine() const { return m_lastLine; }
+    // The text after the code of each line of the last complete reply, as EHLO lists the server's
+    // extensions; only the first lines, and only so much of each, are kept.
+    QStringList lines() const { return m_lines; }
     QString error() const { return m_error; }
 
 private:
@@ -41,4 +45,6 @@ private:
     QString m_text;
     QString m_error;
     int m_linesInReply = 0;
+    QStringList m_lines;
+    QStringList m_readingLines;
 };

@@ -2,6 +2,8 @@
 
 #include "widgets/MagneticForm.h"
 
+#include "mail/MailServerFields.h"
+
 #include "platform/AutoStart.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
@@ -29,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <iterator>
 
 namespace {
 
@@ -160,6 +164,7 @@ void TPrefScreen::buildControls()
         {buildAlarmPage(), "Alarms   ",
          "Change the default settings\r\nof the alarm screen for notes\r\nthat have not yet had an \r\nalarm set"},
         {buildNoteBooksPage(), "NoteBooks   ", "NoteBooks window look \r\nand operation"},
+        {buildEmailPage(), "Email   ", "The mail server that\r\nnotes are emailed through"},
     };
     for (const auto& page : pages) {
         const int index = m_pages->addTab(page.page, QString::fromUtf8(page.caption));
@@ -404,6 +409,32 @@ TPrefScreen::SoundRow TPrefScreen::addSoundRow(QWidget* page, const char* edit, 
     return row;
 }
 
+QWidget* TPrefScreen::buildEmailPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("EmailPg"));
+    auto* layout = new QGridLayout(page);
+    int row = 0;
+    m_mailServer = new MailServerFields(this);
+    m_mailServer->addTo(layout, row, 0);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(row, 1);
+    return page;
+}
+
+void TPrefScreen::saveMailServer()
+{
+    const MailServerSettings server = m_mailServer->settings();
+    server.writePreferences(*m_services.settings);
+    // The name lives in the e-mail window's file, which is written only when it changed.
+    if (server.host != m_loadedMailHost) {
+        QString error;
+        if (!server.writeHost(m_services.programDirectory, &error) && m_services.prompter)
+            m_services.prompter->message(QStringLiteral("Plim Notes"),
+                                         QStringLiteral("The mail server name could not be saved:\r\n") + error);
+    }
+}
+
 void TPrefScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -446,8 +477,9 @@ void TPrefScreen::paintEvent(QPaintEvent* event)
 
 void TPrefScreen::showPageCaption(int index)
 {
-    static const char* const captions[] = {"GENERAL SETTINGS", "NEW NOTES", "ALARMS", "NOTEBOOKS WINDOW"};
-    if (index >= 0 && index < 4)
+    static const char* const captions[] = {"GENERAL SETTINGS", "NEW NOTES", "ALARMS", "NOTEBOOKS WINDOW",
+                                           "EMAIL SERVER"};
+    if (index >= 0 && index < int(std::size(captions)))
         m_cap->setText(kCapText + QStringLiteral(" - ") + QLatin1String(captions[index]));
 }
 
@@ -532,6 +564,12 @@ void TPrefScreen::FormActivate()
     m_anchorLeftChk->setChecked(prefs.AnchorLeft);
     m_menuWchk->setChecked(!prefs.MenuWide);
     showDefaultLook();
+
+    MailServerSettings server;
+    server.readHost(m_services.programDirectory);
+    server.readPreferences(store);
+    m_mailServer->setSettings(server);
+    m_loadedMailHost = server.host;
 }
 
 QString TPrefScreen::correctedFrequency(const QString& text, const QString& outOfRange)
@@ -733,6 +771,8 @@ void TPrefScreen::SaveButClick()
         prefs.look.DefColor = m_pendingNoteColor;
         prefs.write(store, PrefId::DefColor);
     }
+
+    saveMailServer();
 
     store.sync();
     emit saved();

@@ -9,6 +9,7 @@ class TMagneticForm;
 #include <QPoint>
 
 class AutoStart;
+class MailServerFields;
 class Prompter;
 class QCheckBox;
 class QFrame;
@@ -33,9 +34,9 @@ struct PrefScreenServices {
     AutoStart* autoStart = nullptr;
 };
 
-// The preferences window: four pages showing most preferences. Save writes them to the settings
-// store and the running preferences and tells the rest of the program, through its signals, what
-// to apply at once; Cancel writes nothing. It knows nothing of the note list.
+// The preferences window: five pages showing most preferences and the mail server settings. Save writes them to the
+// settings store and the running preferences and tells the rest of the program, through its signals, what to apply at
+// once; Cancel writes nothing. It knows nothing of the note list.
 class TPrefScreen final : public QDialog {
     Q_OBJECT
 public:
@@ -97,6 +98,8 @@ private:
     QWidget* buildNotesPage();
     QWidget* buildAlarmPage();
     QWidget* buildNoteBooksPage();
+    QWidget* buildEmailPage();
+    void saveMailServer();
     SoundRow addSoundRow(QWidget* page, const char* edit, const char* browse, const char* play, const char* stop,
                          const QString& browseHint);
     void browseSound(const SoundRow& row);
@@ -143,4 +146,6 @@ private:
     QCheckBox* m_anchorLeftChk = nullptr;
     QLineEdit* m_bigHintLines = nullptr;
     QFrame* m_shape1 = nullptr;
+    MailServerFields* m_mailServer = nullptr;
+    QString m_loadedMailHost;
 };

@@ -16,9 +16,11 @@ constexpr unsigned Create = ReadAtCreate;
 constexpr unsigned FirstShow = ReadAtFirstShow;
 constexpr unsigned Window = ReadByWindow;
 constexpr unsigned AlarmEditor = ReadByAlarmEditor;
+constexpr unsigned Email = ReadByEmailWindow;
 constexpr unsigned Save = WrittenOnSave;
 constexpr unsigned SaveChanged = WrittenOnSaveWhenChanged;
 constexpr unsigned Exit = WrittenAtExit;
+constexpr unsigned EmailClose = WrittenByEmailWindow;
 
 // clang-format off
 constexpr std::array<PrefEntry, PreferenceTable::kCount> kEntries = {{
@@ -58,6 +60,10 @@ constexpr std::array<PrefEntry, PreferenceTable::kCount> kEntries = {{
     {PrefId::NLh,          "NLh",          T::Integer, D::Computed,    0,        "virtual screen height x 0.9", H::NoteListWindow, Create,           Exit},
     {PrefId::NLw,          "NLw",          T::Integer, D::Fixed,       312,      nullptr,                 H::NoteListWindow, Create,                     Exit},
     {PrefId::NLl,          "NLl",          T::Integer, D::Computed,    0,        "primary screen width - 2, then docked by AnchorLeft", H::NoteListWindow, Create, Exit},
+    // The mail server's name stays in MailToList.txt; the password lies in the desktop's secret store.
+    {PrefId::MailPort,     "MailPort",     T::Integer, D::Fixed,       25,       nullptr,                 H::StoreOnly,      Email | Window,             Save | EmailClose},
+    {PrefId::MailSecurity, "MailSecurity", T::Integer, D::Fixed,       0,        nullptr,                 H::StoreOnly,      Email | Window,             Save | EmailClose},
+    {PrefId::MailUser,     "MailUser",     T::String,  D::Fixed,       0,        "",                      H::StoreOnly,      Email | Window,             Save | EmailClose},
 }};
 // clang-format on
 

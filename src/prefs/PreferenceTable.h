@@ -46,6 +46,9 @@ enum class PrefId {
     NLh,
     NLw,
     NLl,
+    MailPort,
+    MailSecurity,
+    MailUser,
 };
 
 // Booleans and integers are stored as integers (a boolean reads true for anything but 0).
@@ -71,6 +74,7 @@ enum PrefRead : unsigned {
     ReadAtFirstShow = 1u << 1,   // the note list is first shown (look of new notes)
     ReadByWindow = 1u << 2,      // the preferences window opens
     ReadByAlarmEditor = 1u << 3, // the alarm editor's fallback sound
+    ReadByEmailWindow = 1u << 4, // the e-mail window opens (the mail server settings)
 };
 
 // When a value is written.
@@ -78,6 +82,7 @@ enum PrefWrite : unsigned {
     WrittenOnSave = 1u << 0,            // the preferences window's Save, always
     WrittenOnSaveWhenChanged = 1u << 1, // the preferences window's Save, only when the value changed
     WrittenAtExit = 1u << 2,            // shut-down
+    WrittenByEmailWindow = 1u << 3,     // the e-mail window closes
 };
 
 struct PrefEntry {
@@ -99,7 +104,7 @@ struct PrefEntry {
 
 namespace PreferenceTable {
 
-constexpr int kCount = static_cast<int>(PrefId::NLl) + 1;
+constexpr int kCount = static_cast<int>(PrefId::MailUser) + 1;
 
 const std::array<PrefEntry, kCount>& all();
 const PrefEntry& entry(PrefId id);

@@ -114,6 +114,9 @@ QVariant Preferences::value(PrefId id) const {
     case PrefId::NLh:
     case PrefId::NLw:
     case PrefId::NLl:
+    case PrefId::MailPort:
+    case PrefId::MailSecurity:
+    case PrefId::MailUser:
         break;
     }
     return QVariant();
@@ -211,6 +214,9 @@ bool Preferences::setValue(PrefId id, const QVariant& value) {
     case PrefId::NLh:
     case PrefId::NLw:
     case PrefId::NLl:
+    case PrefId::MailPort:
+    case PrefId::MailSecurity:
+    case PrefId::MailUser:
         break;
     }
     return false;

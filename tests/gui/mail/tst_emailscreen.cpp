@@ -1,7 +1,9 @@
 #include "mail/EmailScreen.h"
 #include "mail/PNeSMTP.h"
 #include "mail/ProductContact.h"
+#include "prefs/SettingsStore.h"
 #include "support/FakePrompter.h"
+#include "unit/mail/AiosmtpdServer.h"
 #include "unit/mail/ScriptedSmtpServer.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +45,7 @@ const QByteArray sample = "\xb7Plim Notes 1.0\r\n"
 class TestEmailScreen : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void firstRunShowsTheFormDefaults();
@@ -66,6 +70,11 @@ private slots:
     void refusedRecipientIsNotReportedAsSent();
     void lineBreakInCcIsRefused();
     void closingWhileSendingCancels();
+    void serverSettingsAreKept();
+    void securityChoosesTheUsualPort_data();
+    void securityChoosesTheUsualPort();
+    void serverAnswers_data();
+    void serverAnswers();
 
 private:
     std::unique_ptr<TEmailScreen> open(const QString& text = u"milk\n.dot\nbread"_s);
@@ -96,7 +105,15 @@ private:
     {
         child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
         child<QLineEdit>("SenderEmail")->setText(u"joe@example.com"_s);
-        m_screen->SMTP1().Port = QString::number(server.port());
+        child<QComboBox>("MailPort")->setCurrentText(QString::number(server.port()));
+    }
+    EmailScreenServices services()
+    {
+        EmailScreenServices services;
+        services.programDirectory = m_dir->path();
+        services.prompter = &m_prompter;
+        services.settings = m_settings.get();
+        return services;
     }
     void chooseMode(int mode) { child<QRadioButton>(qPrintable(u"SendBunch%1"_s.arg(mode)))->setChecked(true); }
     void send() { QTest::mouseClick(child<QPushButton>("SendBut"), Qt::LeftButton); }
@@ -106,25 +123,39 @@ private:
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
 
+    QTemporaryDir m_certificateDir;
+    TestCertificates m_certificates;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
     FakePrompter m_prompter;
     std::unique_ptr<TEmailScreen> m_screen;
 };
 
+void TestEmailScreen::initTestCase()
+{
+    QVERIFY(m_certificateDir.isValid());
+    QVERIFY2(m_certificates.make(m_certificateDir.path()), "openssl could not make the test certificates");
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QVERIFY(configuration.addCaCertificates(m_certificates.ca));
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
 void TestEmailScreen::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<SettingsStore>(m_dir->filePath(u"config/Prefs.ini"_s));
     m_prompter = FakePrompter();
 }
 
 void TestEmailScreen::cleanup()
 {
     m_screen.reset();
+    m_settings.reset();
 }
 
 std::unique_ptr<TEmailScreen> TestEmailScreen::open(const QString& text)
 {
-    auto screen = std::make_unique<TEmailScreen>(u"Shopping"_s, text, m_dir->path(), m_prompter);
+    auto screen = std::make_unique<TEmailScreen>(EmailNote{u"Shopping"_s, text}, services());
     screen->show();
     return screen;
 }
@@ -154,7 +185,7 @@ void TestEmailScreen::pasteFromAnEmptyClipboardKeepsTheBody()
 
 void TestEmailScreen::firstRunShowsTheFormDefaults()
 {
-    m_screen = std::make_unique<TEmailScreen>(u"Shopping"_s, u"milk\nbread"_s, m_dir->path(), m_prompter);
+    m_screen = std::make_unique<TEmailScreen>(EmailNote{u"Shopping"_s, u"milk\nbread"_s}, services());
     QSignalSpy opened(m_screen.get(), &TEmailScreen::opened);
     QSignalSpy closed(m_screen.get(), &TEmailScreen::closed);
     m_screen->show();
@@ -519,7 +550,7 @@ void TestEmailScreen::failedConnectionIsReported()
     m_screen = open();
     child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
     child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
-    m_screen->SMTP1().Port = QString::number(port);
+    child<QComboBox>("MailPort")->setCurrentText(QString::number(port));
     send();
     QVERIFY(m_prompter.shown.isEmpty());
     QCOMPARE(statusLines().size(), 1);
@@ -551,7 +582,7 @@ void TestEmailScreen::lineBreakInCcIsRefused()
     child<QLineEdit>("txtCC")->setText(u"bob@example.org\r\nRCPT TO:<eve@example.net>"_s);
     send();
     QTRY_VERIFY(server.clientGone());
-    QCOMPARE(server.commands, (QList<QByteArray>{"HELO " + TPNeSMTP::localHostName().toUtf8(), "QUIT"}));
+    QCOMPARE(server.commands, (QList<QByteArray>{"EHLO " + TPNeSMTP::localHostName().toUtf8(), "QUIT"}));
     QCOMPARE(m_prompter.lastCaption(), u"Plim Notes"_s);
     QVERIFY(statusLines().isEmpty());
 }
@@ -580,6 +611,120 @@ void TestEmailScreen::closingWhileSendingCancels()
     QVERIFY(statusLines().first().startsWith(u"Not sent to"_s));
     m_screen->close();
     QCOMPARE(closed.size(), 1);
+}
+
+void TestEmailScreen::serverSettingsAreKept()
+{
+    putFile(sample);
+    m_screen = open();
+    QCOMPARE(child<QLineEdit>("MailServer")->text(), u"127.0.0.1"_s);
+    child<QLineEdit>("MailServer")->setText(u"smtp.example.org"_s);
+    child<QComboBox>("MailPort")->setCurrentText(u"2525"_s);
+    child<QComboBox>("MailSecurity")->setCurrentIndex(2);
+    child<QLineEdit>("MailUser")->setText(u"joe@example.org"_s);
+    m_screen->close();
+    QCOMPARE(file(), QByteArray(sample)
+                         .replace("127.0.0.1", "smtp.example.org")
+                         .replace("1zed@example.com\r\n0Ann@example.com\r\n1bob@example.com\r\n",
+                                  "0Ann@example.com\r\n1bob@example.com\r\n1zed@example.com\r\n")
+                         .replace("Notes 1.0", "Notes " + ProductContact::shortVersion().toLatin1()));
+
+    m_screen = open();
+    QCOMPARE(child<QLineEdit>("MailServer")->text(), u"smtp.example.org"_s);
+    QCOMPARE(child<QComboBox>("MailPort")->currentText(), u"2525"_s);
+    QCOMPARE(child<QComboBox>("MailSecurity")->currentText(), u"TLS"_s);
+    QCOMPARE(child<QLineEdit>("MailUser")->text(), u"joe@example.org"_s);
+}
+
+void TestEmailScreen::securityChoosesTheUsualPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("none to STARTTLS") << u"25"_s << 0 << Qt::Key_Down << u"587"_s;
+    QTest::addRow("STARTTLS to TLS") << u"587"_s << 1 << Qt::Key_Down << u"465"_s;
+    QTest::addRow("TLS to STARTTLS") << u"465"_s << 2 << Qt::Key_Up << u"587"_s;
+    QTest::addRow("a port of the user's own stays") << u"2525"_s << 0 << Qt::Key_Down << u"2525"_s;
+}
+
+void TestEmailScreen::securityChoosesTheUsualPort()
+{
+    QFETCH(QString, port);
+    QFETCH(int, from);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, result);
+    m_screen = open();
+    child<QComboBox>("MailPort")->setCurrentText(port);
+    child<QComboBox>("MailSecurity")->setCurrentIndex(from);
+    QTest::keyClick(child<QComboBox>("MailSecurity"), key);
+    QCOMPARE(child<QComboBox>("MailPort")->currentText(), result);
+}
+
+// A real server: a certificate the system does not trust is put to the user, who may stop (the
+// default) or go on; a refused login shows the server's words; the right one sends.
+void TestEmailScreen::serverAnswers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("status");
+    const QStringList login{u"--auth"_s, u"joe"_s, u"right"_s};
+    QTest::addRow("untrusted certificate, stop")
+        << QStringList{u"--starttls"_s, u"WRONG"_s} << QString() << false << u"Mail server not trusted"_s
+        << u"Could not connect to 127.0.0.1: the mail server's certificate cannot be trusted: The host name did not "
+           "match any of the valid hosts for this certificate"_s;
+    QTest::addRow("untrusted certificate, go on") << QStringList{u"--starttls"_s, u"WRONG"_s} << QString() << true
+                                                  << u"Mail server not trusted"_s << u"Sent to ann@example.org"_s;
+    QTest::addRow("wrong password") << QStringList{u"--starttls"_s, u"GOOD"_s} + login << u"wrong"_s << false
+                                    << QString()
+                                    << u"Could not connect to 127.0.0.1: 535 5.7.8 Sorry, that user name and password "
+                                       "do not match"_s;
+    QTest::addRow("right password") << QStringList{u"--starttls"_s, u"GOOD"_s} + login << u"right"_s << false
+                                    << QString() << u"Sent to ann@example.org"_s;
+}
+
+void TestEmailScreen::serverAnswers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, password);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, status);
+    for (QString& option : options) {
+        if (option == u"GOOD"_s || option == u"WRONG"_s) {
+            const bool good = option == u"GOOD"_s;
+            option = good ? m_certificates.goodCertificate : m_certificates.wrongCertificate;
+            options.insert(options.indexOf(option) + 1, good ? m_certificates.goodKey : m_certificates.wrongKey);
+        }
+    }
+    AiosmtpdServer server(options);
+    QVERIFY(server.isReady());
+    m_screen = open();
+    child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
+    child<QLineEdit>("SenderEmail")->setText(u"joe@example.com"_s);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    child<QComboBox>("MailSecurity")->setCurrentIndex(int(SmtpSecurity::StartTls));
+    child<QComboBox>("MailPort")->setCurrentText(QString::number(server.port()));
+    if (!password.isEmpty()) {
+        child<QLineEdit>("MailUser")->setText(u"joe"_s);
+        child<QLineEdit>("MailPassword")->setText(password);
+    }
+    m_prompter.answers.enqueue(answer);
+    send();
+    QCOMPARE(statusLines(), QStringList{status});
+    if (question.isEmpty()) {
+        QVERIFY(m_prompter.shown.isEmpty());
+    } else {
+        QCOMPARE(m_prompter.shown.size(), 1);
+        QCOMPARE(m_prompter.lastCaption(), question);
+        QCOMPARE(m_prompter.shown.last().defaultAnswer, Prompter::Answer::No);
+        QVERIFY2(m_prompter.lastText().contains(u"for wrong.example.net, issued by Plim Notes test authority"_s),
+                 qPrintable(m_prompter.lastText()));
+        QVERIFY(m_prompter.lastText().contains(u"SHA-256 fingerprint: "_s));
+    }
+    QCOMPARE(server.messageCount(), status.startsWith(u"Sent"_s) ? 1 : 0);
 }
 
 QTEST_MAIN(TestEmailScreen)

@@ -7,6 +7,7 @@
 #include "support/FakeSoundPlayer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -639,6 +640,34 @@ private slots:
         QVERIFY(f.autoStart.requests.isEmpty());
         QVERIFY(f.prefs.Warn && !f.prefs.AutoHide);
         QCOMPARE(f.prefs.TVcolor, 0xFFFFFF);
+    }
+
+    // The server's name stays in the e-mail window's file, every other line of it untouched; the
+    // rest of the server settings go with the preferences.
+    void mailServerPageKeepsItsSettings()
+    {
+        Fixture f;
+        const QByteArray book = "\xb7Plim Notes 1.0\r\nTT\r\nJoe\r\njoe@example.com\r\nold.example.com\r\n\r\n2\r\n"
+                                "30\r\n\r\n1zed@example.com\r\n";
+        {
+            QFile file(f.home.filePath(QStringLiteral("MailToList.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(book);
+        }
+        f.open();
+        QCOMPARE(f.edit("MailServer")->text(), QStringLiteral("old.example.com"));
+        QCOMPARE(f.child<QComboBox>("MailPort")->currentText(), QStringLiteral("25"));
+        f.edit("MailServer")->setText(QStringLiteral("smtp.example.org"));
+        f.child<QComboBox>("MailSecurity")->setCurrentIndex(1);
+        f.child<QComboBox>("MailPort")->setCurrentText(QStringLiteral("2587"));
+        f.edit("MailUser")->setText(QStringLiteral("joe@example.org"));
+        f.click("SaveBut");
+        QCOMPARE(f.stored("MailPort"), QVariant(QStringLiteral("2587")));
+        QCOMPARE(f.stored("MailSecurity"), QVariant(QStringLiteral("1")));
+        QCOMPARE(f.stored("MailUser"), QVariant(QStringLiteral("joe@example.org")));
+        QFile file(f.home.filePath(QStringLiteral("MailToList.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(book).replace("old.example.com", "smtp.example.org"));
     }
 
     void openDialogCountIsReleasedWhenDestroyedOpen()

@@ -8,6 +8,68 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Server certificates made by openssl for the test: a certificate authority of the test's own,
+// which the test adds to the trusted ones, and two certificates it signed: one for this machine
+// (localhost and 127.0.0.1) and one for another host.
+struct TestCertificates {
+    QString ca;
+    QString goodCertificate, goodKey;
+    QString wrongCertificate, wrongKey;
+
+    // Makes them in dir; false when openssl fails.
+    bool make(const QString& dir)
+    {
+        const auto path = [&dir](const char* name) { return QDir(dir).filePath(QLatin1String(name)); };
+        ca = path("ca.pem");
+        goodCertificate = path("good.pem");
+        goodKey = path("good.key");
+        wrongCertificate = path("wrong.pem");
+        wrongKey = path("wrong.key");
+        const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
+                     QStringList{QStringLiteral("-keyout"), path("ca.key"), QStringLiteral("-out"), ca,
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=Plim Notes test authority"),
+                                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-addext"),
+                                 QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                 QStringLiteral("keyUsage=critical,keyCertSign")}))
+            return false;
+        return sign(dir, QStringLiteral("good"), QStringLiteral("DNS:localhost,IP:127.0.0.1")) &&
+               sign(dir, QStringLiteral("wrong"), QStringLiteral("DNS:wrong.example.net"));
+    }
+
+private:
+    static bool openssl(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("openssl"), arguments);
+        process.closeWriteChannel();
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    bool sign(const QString& dir, const QString& name, const QString& names) const
+    {
+        const QString base = QDir(dir).filePath(name);
+        QFile extensions(base + QStringLiteral(".ext"));
+        if (!extensions.open(QIODevice::WriteOnly))
+            return false;
+        extensions.write("subjectAltName=" + names.toLatin1() + "\nextendedKeyUsage=serverAuth\n");
+        extensions.close();
+        return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), base + QStringLiteral(".key"),
+                                   QStringLiteral("-out"), base + QStringLiteral(".csr"), QStringLiteral("-subj"),
+                                   QStringLiteral("/CN=") + name}) &&
+               openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                        base + QStringLiteral(".csr"), QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"),
+                        QDir(dir).filePath(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
+                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), extensions.fileName(),
+                        QStringLiteral("-out"), base + QStringLiteral(".pem")});
+    }
+};
+
 // Debian's aiosmtpd on a free loopback port, through smtp_sink.py, for tests that send to a real
 // server; what it accepted is read back with read_mail.py (Python's email package). The test's
 // target defines MAIL_TEST_DIR, the folder of both scripts.

@@ -1,11 +1,12 @@
 """A real SMTP server (aiosmtpd) for the mail tests.
 
 Usage: smtp_sink.py PORT OUTDIR [--starttls CERT KEY] [--tls CERT KEY] [--auth USER PASSWORD]
-                    [--no-8bitmime]
+                    [--login-only] [--no-8bitmime]
 Listens on 127.0.0.1:PORT and writes every accepted transaction as OUTDIR/N.env (sender, then
 one recipient per line) and OUTDIR/N.eml (the message bytes as received, dots restored).
 --starttls offers STARTTLS and requires it before mail; --tls speaks TLS from the first byte;
---auth requires a login (after TLS, when there is TLS); --no-8bitmime leaves 8BITMIME out of
+--auth requires a login (after TLS, when there is TLS), --login-only offers AUTH LOGIN alone;
+--no-8bitmime leaves 8BITMIME out of
 the answer to EHLO. Prints "ready" once it accepts connections and stops when its standard
 input closes.
 """
@@ -47,6 +48,7 @@ def main():
     parser.add_argument("--starttls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--auth", nargs=2, metavar=("USER", "PASSWORD"))
+    parser.add_argument("--login-only", action="store_true")
     parser.add_argument("--no-8bitmime", action="store_true")
     args = parser.parse_args()
 
@@ -65,6 +67,8 @@ def main():
         # aiosmtpd only counts TLS begun by STARTTLS as TLS; with --tls the whole link is encrypted.
         options.update(auth_required=True, authenticator=authenticate,
                        auth_require_tls=bool(args.starttls))
+        if args.login_only:
+            options.update(auth_exclude_mechanism=["PLAIN"])
     ssl_context = server_context(*args.tls) if args.tls else None
     controller = Controller(Sink(args.out_dir), hostname="127.0.0.1", port=args.port,
                             ssl_context=ssl_context, **options)

@@ -53,6 +53,10 @@ private slots:
     void portNumber();
     void oneTransactionPerRecipientList();
     void multiLineGreetingIsReadToTheEnd();
+    void greeting_data();
+    void greeting();
+    void eightBitOnlyWhenOffered_data();
+    void eightBitOnlyWhenOffered();
     void repliesSplitAcrossReads();
     void refusedReplies_data();
     void refusedReplies();
@@ -111,9 +115,9 @@ void TestPNeSMTP::oneTransactionPerRecipientList()
     QTRY_VERIFY(server.clientGone());
 
     QCOMPARE(verbs(server.commands),
-             (QList<QByteArray>{"HELO", "MAIL", "RCPT", "DATA", ".", "RSET", "MAIL", "RCPT", "DATA", ".", "RSET",
+             (QList<QByteArray>{"EHLO", "MAIL", "RCPT", "DATA", ".", "RSET", "MAIL", "RCPT", "DATA", ".", "RSET",
                                 "MAIL", "RCPT", "RCPT", "DATA", ".", "RSET", "QUIT"}));
-    QCOMPARE(server.commands.first(), "HELO " + TPNeSMTP::localHostName().toUtf8());
+    QCOMPARE(server.commands.first(), "EHLO " + TPNeSMTP::localHostName().toUtf8());
     QCOMPARE(server.transactions.size(), 3);
     QCOMPARE(server.transactions.at(0).recipients, QList<QByteArray>{"<ann@example.org>"});
     QCOMPARE(server.transactions.at(1).recipients, QList<QByteArray>{"<bob@example.net>"});
@@ -141,8 +145,69 @@ void TestPNeSMTP::multiLineGreetingIsReadToTheEnd()
     connectTo(client, server);
     QVERIFY(!client.Error());
     QCOMPARE(server.log.mid(0, 4), (QList<QByteArray>{"S:220-first\r\n", "S:220-second\r\n", "S:220 ready\r\n",
-                                                      "C:HELO " + TPNeSMTP::localHostName().toUtf8()}));
+                                                      "C:EHLO " + TPNeSMTP::localHostName().toUtf8()}));
     QCOMPARE(received.first().at(0).toString(), u"220 ready\r\n"_s);
+}
+
+void TestPNeSMTP::greeting_data()
+{
+    QTest::addColumn<QByteArray>("ehloReply");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<bool>("error");
+    QTest::addRow("extensions, one per line")
+        << QByteArray("250-mail.example.org hello\r\n250-8bitmime\r\n250-AUTH=LOGIN PLAIN\r\n250 SIZE 1000\r\n")
+        << QList<QByteArray>{"EHLO"} << QStringList{u"8BITMIME"_s, u"AUTH=LOGIN PLAIN"_s, u"SIZE 1000"_s} << false;
+    QTest::addRow("a server without EHLO gets HELO")
+        << QByteArray("502 command not implemented\r\n") << QList<QByteArray>{"EHLO", "HELO"} << QStringList() << false;
+    QTest::addRow("a server that is going away gets nothing more")
+        << QByteArray("421 shutting down\r\n") << QList<QByteArray>{"EHLO"} << QStringList() << true;
+}
+
+void TestPNeSMTP::greeting()
+{
+    QFETCH(QByteArray, ehloReply);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(QStringList, extensions);
+    QFETCH(bool, error);
+    ScriptedSmtpServer server;
+    server.script = on("EHLO", ScriptedSmtpServer::answer(ehloReply));
+    TPNeSMTP client;
+    connectTo(client, server);
+    QCOMPARE(client.Error(), error);
+    QCOMPARE(verbs(server.commands), sent);
+    QCOMPARE(client.Extensions(), extensions);
+}
+
+// 8-bit text goes as it stands only to a server that offered 8BITMIME, and is then announced.
+void TestPNeSMTP::eightBitOnlyWhenOffered_data()
+{
+    QTest::addColumn<QByteArray>("ehloReply");
+    QTest::addColumn<QByteArray>("mailFrom");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addRow("offered") << QByteArray("250-hello\r\n250 8BITMIME\r\n")
+                             << QByteArray("MAIL FROM:<joe@example.com> BODY=8BITMIME")
+                             << QByteArray("Gr\xfc\xdf"
+                                           "e");
+    QTest::addRow("not offered") << QByteArray("250 hello\r\n") << QByteArray("MAIL FROM:<joe@example.com>")
+                                 << QByteArray("Gr=FC=DFe");
+}
+
+void TestPNeSMTP::eightBitOnlyWhenOffered()
+{
+    QFETCH(QByteArray, ehloReply);
+    QFETCH(QByteArray, mailFrom);
+    QFETCH(QByteArray, body);
+    ScriptedSmtpServer server;
+    server.script = on("EHLO", ScriptedSmtpServer::answer(ehloReply));
+    TPNeSMTP client;
+    connectTo(client, server);
+    TPNeMsg message = note(0);
+    message.Text = QStringList{u"Grüße"_s};
+    QVERIFY(client.SendMail(message));
+    QVERIFY(!client.Error());
+    QCOMPARE(server.commands.at(1), mailFrom);
+    QVERIFY(server.transactions.first().data.endsWith("\r\n\r\n" + body + "\r\n\r\n"));
 }
 
 void TestPNeSMTP::repliesSplitAcrossReads()
@@ -167,11 +232,11 @@ void TestPNeSMTP::refusedReplies_data()
     QTest::addColumn<QList<QByteArray>>("sent");
     QTest::addRow("251 to RCPT fails the transaction")
         << QByteArray("RCPT") << QByteArray("251 User not local; will forward\r\n") << 251
-        << QList<QByteArray>{"HELO", "MAIL", "RCPT"};
+        << QList<QByteArray>{"EHLO", "MAIL", "RCPT"};
     QTest::addRow("MAIL refused") << QByteArray("MAIL") << QByteArray("550 no\r\n") << 550
-                                  << QList<QByteArray>{"HELO", "MAIL"};
+                                  << QList<QByteArray>{"EHLO", "MAIL"};
     QTest::addRow("end of data refused") << QByteArray(".") << QByteArray("552 too big\r\n") << 552
-                                         << QList<QByteArray>{"HELO", "MAIL", "RCPT", "DATA", "."};
+                                         << QList<QByteArray>{"EHLO", "MAIL", "RCPT", "DATA", "."};
 }
 
 void TestPNeSMTP::refusedReplies()
@@ -257,7 +322,7 @@ void TestPNeSMTP::cannotStart()
     }
     client.Quit();
     QTRY_VERIFY(server.clientGone());
-    QCOMPARE(verbs(server.commands), connect ? (QList<QByteArray>{"HELO", "QUIT"}) : QList<QByteArray>{});
+    QCOMPARE(verbs(server.commands), connect ? (QList<QByteArray>{"EHLO", "QUIT"}) : QList<QByteArray>{});
 }
 
 void TestPNeSMTP::connectionRefused()
@@ -282,7 +347,7 @@ void TestPNeSMTP::silentServer_data()
 {
     QTest::addColumn<QByteArray>("silentAt");
     QTest::addRow("no greeting") << QByteArray();
-    QTest::addRow("no answer to HELO") << QByteArray("HELO");
+    QTest::addRow("no answer to EHLO") << QByteArray("EHLO");
     QTest::addRow("no answer to DATA") << QByteArray("DATA");
     QTest::addRow("no answer after the data") << QByteArray(".");
 }
@@ -299,7 +364,7 @@ void TestPNeSMTP::silentServer()
     client.TimeOut = 200;
     QSignalSpy errors(&client, &TPNeSMTP::OnError);
     connectTo(client, server);
-    if (silentAt.isEmpty() || silentAt == "HELO") {
+    if (silentAt.isEmpty() || silentAt == "EHLO") {
         QVERIFY(client.Error());
     } else {
         QVERIFY(!client.Error());
@@ -352,7 +417,7 @@ void TestPNeSMTP::cancelDuringData()
     QVERIFY(client.Error());
     QVERIFY(!client.Connected());
     QTRY_VERIFY(server.clientGone());
-    QCOMPARE(verbs(server.commands), (QList<QByteArray>{"HELO", "MAIL", "RCPT", "DATA"}));
+    QCOMPARE(verbs(server.commands), (QList<QByteArray>{"EHLO", "MAIL", "RCPT", "DATA"}));
     QVERIFY(!server.transactions.first().complete);
     QCOMPARE(percents.last(), 100); // the message is done with, sent or not
     QVERIFY(percents.contains(20));
@@ -396,7 +461,7 @@ void TestPNeSMTP::quitAfterCancelSendsNoQuit()
     client.Quit();
     QVERIFY(!client.Connected());
     QTRY_VERIFY(server.clientGone());
-    QCOMPARE(verbs(server.commands), QList<QByteArray>{"HELO"});
+    QCOMPARE(verbs(server.commands), QList<QByteArray>{"EHLO"});
     // A new connection clears the earlier Cancel.
     ScriptedSmtpServer next;
     connectTo(client, next);
