@@ -8,6 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev libgl-dev
     libjpeg62-turbo-dev
+    qtkeychain-qt6-dev gnome-keyring dbus-daemon
     xvfb xauth x11-utils xdotool openbox trayer
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
     python3-aiosmtpd

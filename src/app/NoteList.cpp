@@ -1137,6 +1137,7 @@ void TNL::mnuEmailClick()
     services.programDirectory = m_services.programDirectory;
     services.prompter = m_services.prompter;
     services.settings = m_services.settings;
+    services.passwords = m_services.mailPasswords;
     TEmailScreen email({note->MyTitle(), documentPlainText(*note->RT1()->document())}, services, this);
     email.exec();
 }
@@ -1151,6 +1152,7 @@ void TNL::tvmPrefsClick()
     services.prompter = m_services.prompter;
     services.sound = m_services.sound;
     services.autoStart = m_services.autoStart;
+    services.mailPasswords = m_services.mailPasswords;
     TPrefScreen prefs(services, this);
     connect(&prefs, &TPrefScreen::anchorChanged, this, [this](bool anchorLeft) {
         // Back from the old edge while the slides still know it; with auto-hide on, the watch then

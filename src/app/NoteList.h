@@ -28,6 +28,7 @@ class TSystrayPersist;
 class TrayMenu;
 class WidgetAutoHideWindow;
 class Clock;
+class MailPasswords;
 class MidnightRearmer;
 class TMagneticForm;
 class TPlimNoteForm;
@@ -55,6 +56,7 @@ struct NoteListServices {
     Clock* clock = nullptr;
     AutoStart* autoStart = nullptr;
     PrinterSink* printer = nullptr;
+    MailPasswords* mailPasswords = nullptr; // the mail server's password, this session and in the secret store
 };
 
 // The note list: the program's main window, a narrow borderless panel at a screen edge with the

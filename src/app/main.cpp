@@ -1,5 +1,7 @@
 #include "app/NoteList.h"
 #include "app/ProgramEnd.h"
+#include "mail/KeychainPasswordStore.h"
+#include "mail/MailPasswords.h"
 #include "note/SystemPrinterSink.h"
 #include "platform/AutoStart.h"
 #include "platform/Clock.h"
@@ -42,8 +44,11 @@ int main(int argc, char* argv[])
     SystemClock clock;
     SystemAutoStart autoStart(QApplication::applicationFilePath());
     SystemPrinterSink printer;
+    KeychainPasswordStore keychain;
+    MailPasswords mailPasswords(&keychain);
 
-    TNL noteList({programDirectory, &settings, &prompter, &sound, &shell, &clock, &autoStart, &printer});
+    TNL noteList(
+        {programDirectory, &settings, &prompter, &sound, &shell, &clock, &autoStart, &printer, &mailPasswords});
     QObject::connect(&singleCopy, &SingleInstanceGuard::raiseRequested, &noteList, &TNL::bringToFront);
     // From here on a request to end saves first; before, no note is loaded and the default ending loses nothing.
     TerminationSignals terminationSignals;

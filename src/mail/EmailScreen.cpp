@@ -3,6 +3,7 @@
 #include "widgets/MagneticForm.h"
 #include "widgets/PlainTextField.h"
 
+#include "mail/MailPasswords.h"
 #include "mail/MailServerFields.h"
 #include "mail/MailToListFile.h"
 #include "mail/PNeSMTP.h"
@@ -74,6 +75,7 @@ TEmailScreen::TEmailScreen(const EmailNote& note, const EmailScreenServices& ser
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_prompter(*services.prompter)
     , m_settings(services.settings)
+    , m_passwords(services.passwords)
     , m_programDirectory(services.programDirectory)
     , m_noteTitle(note.title)
     , m_noteText(note.text)
@@ -82,6 +84,10 @@ TEmailScreen::TEmailScreen(const EmailNote& note, const EmailScreenServices& ser
     setObjectName(QStringLiteral("EmailScreen"));
     setWindowTitle(QStringLiteral("Plim Notes Email"));
     m_SMTP1->setObjectName(QStringLiteral("SMTP1"));
+    if (!m_passwords) {
+        m_ownPasswords = std::make_unique<MailPasswords>();
+        m_passwords = m_ownPasswords.get();
+    }
     m_Msg1.CharSet = QStringLiteral("ISO-8859-1");
     buildWindow();
     resize(windowWidth, windowHeight);
@@ -271,6 +277,7 @@ QWidget* TEmailScreen::buildPanel1()
     m_server = new MailServerFields(this);
     m_MailServer = m_server->hostField();
     m_server->addTo(grid, row, 1);
+    m_server->setPasswordHint(QStringLiteral("kept in the secret store, or asked for"));
     m_PriorityBox = named(new QComboBox, "PriorityBox");
     m_PriorityBox->setEditable(true);
     m_PriorityBox->setMaxVisibleItems(5);
@@ -526,7 +533,13 @@ void TEmailScreen::SendButClick()
     m_Msg1.Text.append(m_footer);
     const MailServerSettings server = m_server->settings();
     server.applyTo(*m_SMTP1);
-    m_SMTP1->Password = m_server->password();
+    PasswordSource passwordSource = PasswordSource::None;
+    const std::optional<QString> password = loginPassword(server, passwordSource);
+    if (!password) {
+        status(QStringLiteral("Not sent: no password to log in to %1 with.").arg(m_SMTP1->Host));
+        return;
+    }
+    m_SMTP1->Password = *password;
     bool ok = false;
     const uint seconds = m_TimeOut->text().trimmed().toUInt(&ok);
     m_SMTP1->TimeOut = (ok && seconds > 0 ? qMin(seconds, 24u * 3600u) : 60u) * 1000u;
@@ -547,7 +560,18 @@ void TEmailScreen::SendButClick()
 
     if (!connectToServer()) {
         status(QStringLiteral("Could not connect to %1: %2").arg(m_SMTP1->Host, m_SMTP1->ErrorText()));
+        // A password the server refused is not offered again this session.
+        if (m_SMTP1->LoginRefused())
+            m_passwords->forget(server.passwordKey());
         return;
+    }
+    // Kept once the server took it, so a mistyped one is never kept. Whoever was asked has been
+    // told already when nothing can keep it.
+    if (passwordSource == PasswordSource::Typed || passwordSource == PasswordSource::Asked) {
+        QString why;
+        if (!m_passwords->keep(server.passwordKey(), *password, &why) && passwordSource == PasswordSource::Typed)
+            status(MailPasswords::noStoreText(why));
+        m_server->clearPassword();
     }
     try {
         switch (sendBunchIndex()) {
@@ -586,6 +610,24 @@ void TEmailScreen::SendButClick()
     } catch (const TPNeSMTPError& error) {
         m_prompter.message(QStringLiteral("Plim Notes"), error.text());
     }
+}
+
+std::optional<QString> TEmailScreen::loginPassword(const MailServerSettings& server, PasswordSource& source)
+{
+    source = PasswordSource::None;
+    if (server.userName.isEmpty())
+        return QString();
+    source = PasswordSource::Typed;
+    if (!m_server->password().isEmpty())
+        return m_server->password();
+    const MailPasswordStore::Result kept = m_passwords->find(server.passwordKey());
+    source = kept.status == MailPasswordStore::Status::Found ? PasswordSource::Kept : PasswordSource::Asked;
+    if (source == PasswordSource::Kept)
+        return kept.password;
+    QString prompt = QStringLiteral("Password of %1 for the mail server %2:").arg(server.userName, server.host);
+    if (kept.status == MailPasswordStore::Status::Unavailable)
+        prompt += QStringLiteral("\r\n\r\n") + MailPasswords::noStoreText(kept.error);
+    return m_prompter.inputPassword(QStringLiteral("Mail server password"), prompt);
 }
 
 bool TEmailScreen::connectToServer()

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "mail/MailServerSettings.h"
 #include "mail/MailToListFile.h"
 #include "mail/PNeMsg.h"
 
 #include <QDialog>
 
+#include <memory>
+#include <optional>
+
 class TMagneticForm;
 #include <QPoint>
 
+class MailPasswords;
 class MailServerFields;
 class Prompter;
 class SettingsStore;
@@ -36,6 +41,8 @@ struct EmailScreenServices {
     Prompter* prompter = nullptr;
     // Where the server's port, security and user name are kept; none keeps them for the opening only.
     SettingsStore* settings = nullptr;
+    // The mail server's password; none keeps it for the opening only.
+    MailPasswords* passwords = nullptr;
 };
 
 // The e-mail window: sends the plain text of one note to a new address, the highlighted address
@@ -92,6 +99,10 @@ private:
     void sendTo(const QString& address);
     // Connects, asking the user about a certificate the system does not trust; false when not connected.
     bool connectToServer();
+    enum class PasswordSource { None, Typed, Kept, Asked };
+    // The password to log in with: typed, kept, or asked for (telling why when nothing can keep
+    // it); nullopt when the user gave none.
+    std::optional<QString> loginPassword(const MailServerSettings& server, PasswordSource& source);
     void status(const QString& line);
     int sendBunchIndex() const;
     void setSendBunchIndex(int index);
@@ -100,6 +111,8 @@ private:
 
     Prompter& m_prompter;
     SettingsStore* m_settings;
+    MailPasswords* m_passwords;
+    std::unique_ptr<MailPasswords> m_ownPasswords;
     QString m_programDirectory;
     QString m_noteTitle;
     QString m_noteText;

@@ -93,6 +93,7 @@ void TPNeSMTP::Connect()
     m_replies.clear();
     m_extensions.clear();
     m_certificateErrors.clear();
+    m_loginRefused = false;
 
     if (Security != SmtpSecurity::None && !QSslSocket::supportsSsl()) {
         failWith(QStringLiteral("The mail server settings ask for an encrypted connection, but this system's Qt "
@@ -229,8 +230,10 @@ void TPNeSMTP::logIn()
         failWith(text);
         return;
     }
-    if (!expect("235"))
+    if (!expect("235")) {
+        m_loginRefused = m_ReplyCode.startsWith(QLatin1Char('5'));
         ReportError(5);
+    }
 }
 
 bool TPNeSMTP::SendMail(TPNeMsg& message)

@@ -90,6 +90,8 @@ public:
     void acceptCertificateErrors(const QList<QSslError>& errors) { m_acceptedErrors = errors; }
     // The extensions the server named in its answer to EHLO, keywords in upper case.
     QStringList Extensions() const { return m_extensions; }
+    // The server refused the user name and password of the last connection.
+    bool LoginRefused() const { return m_loginRefused; }
     quint16 EncodePercent() const { return m_EncodePercent; }
 
     // The message text, line by line without line ends, each character standing for one byte;
@@ -153,6 +155,7 @@ private:
     bool m_Connected = false;
     bool m_Abort = false;
     bool m_mayHaveBeenDelivered = false;
+    bool m_loginRefused = false;
     QString m_ReplyCode;
     QString m_ReplyText;
     QString m_ErrorText;

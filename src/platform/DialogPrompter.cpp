@@ -91,6 +91,15 @@ std::optional<QString> DialogPrompter::inputText(const QString& caption, const Q
     return answer;
 }
 
+std::optional<QString> DialogPrompter::inputPassword(const QString& caption, const QString& prompt)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner(), caption, screenText(prompt), QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
 QString DialogPrompter::openFileName(const QString& caption, const QString& directory, const QStringList& filters,
                                      int initialFilter)
 {

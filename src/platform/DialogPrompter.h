@@ -15,6 +15,7 @@ public:
     bool question(const QString& caption, const QString& text, Answer defaultAnswer = Answer::Yes) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& defaultText) override;
+    std::optional<QString> inputPassword(const QString& caption, const QString& prompt) override;
     QString openFileName(const QString& caption, const QString& directory, const QStringList& filters,
                          int initialFilter) override;
     QString saveFileName(const QString& caption, const QString& directory, const QString& proposedName,

@@ -25,6 +25,11 @@ public:
     // A one-line text prompt; nullopt when cancelled.
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& defaultText) = 0;
+    // A prompt for a password, which the screen does not show; nullopt when cancelled.
+    virtual std::optional<QString> inputPassword(const QString& caption, const QString& prompt)
+    {
+        return inputText(caption, prompt, QString());
+    }
 
     // File dialogs. Filters are "Description|pattern" pairs, as in "Text file (*.TXT)|*.TXT";
     // initialFilter counts from 1. An empty result means cancelled.

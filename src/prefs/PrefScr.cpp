@@ -2,6 +2,7 @@
 
 #include "widgets/MagneticForm.h"
 
+#include "mail/MailPasswords.h"
 #include "mail/MailServerFields.h"
 
 #include "platform/AutoStart.h"
@@ -417,6 +418,7 @@ QWidget* TPrefScreen::buildEmailPage()
     int row = 0;
     m_mailServer = new MailServerFields(this);
     m_mailServer->addTo(layout, row, 0);
+    m_mailServer->setPasswordHint(QStringLiteral("kept in the secret store; empty leaves it as it is"));
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(row, 1);
     return page;
@@ -426,6 +428,12 @@ void TPrefScreen::saveMailServer()
 {
     const MailServerSettings server = m_mailServer->settings();
     server.writePreferences(*m_services.settings);
+    if (!server.userName.isEmpty() && !m_mailServer->password().isEmpty() && m_services.mailPasswords) {
+        QString why;
+        if (!m_services.mailPasswords->keep(server.passwordKey(), m_mailServer->password(), &why) &&
+            m_services.prompter)
+            m_services.prompter->message(QStringLiteral("Mail server password"), MailPasswords::noStoreText(why));
+    }
     // The name lives in the e-mail window's file, which is written only when it changed.
     if (server.host != m_loadedMailHost) {
         QString error;

@@ -9,6 +9,7 @@ class TMagneticForm;
 #include <QPoint>
 
 class AutoStart;
+class MailPasswords;
 class MailServerFields;
 class Prompter;
 class QCheckBox;
@@ -32,6 +33,7 @@ struct PrefScreenServices {
     Prompter* prompter = nullptr;
     SoundPlayer* sound = nullptr;
     AutoStart* autoStart = nullptr;
+    MailPasswords* mailPasswords = nullptr; // where a password typed on the e-mail page is kept
 };
 
 // The preferences window: five pages showing most preferences and the mail server settings. Save writes them to the

@@ -1,7 +1,9 @@
 #include "mail/EmailScreen.h"
+#include "mail/MailPasswords.h"
 #include "mail/PNeSMTP.h"
 #include "mail/ProductContact.h"
 #include "prefs/SettingsStore.h"
+#include "support/FakePasswordStore.h"
 #include "support/FakePrompter.h"
 #include "unit/mail/AiosmtpdServer.h"
 #include "unit/mail/ScriptedSmtpServer.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +78,8 @@ private slots:
     void securityChoosesTheUsualPort();
     void serverAnswers_data();
     void serverAnswers();
+    void password_data();
+    void password();
 
 private:
     std::unique_ptr<TEmailScreen> open(const QString& text = u"milk\n.dot\nbread"_s);
@@ -113,6 +118,7 @@ private:
         services.programDirectory = m_dir->path();
         services.prompter = &m_prompter;
         services.settings = m_settings.get();
+        services.passwords = m_passwords.get();
         return services;
     }
     void chooseMode(int mode) { child<QRadioButton>(qPrintable(u"SendBunch%1"_s.arg(mode)))->setChecked(true); }
@@ -127,6 +133,8 @@ private:
     TestCertificates m_certificates;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
+    FakePasswordStore m_store;
+    std::unique_ptr<MailPasswords> m_passwords;
     FakePrompter m_prompter;
     std::unique_ptr<TEmailScreen> m_screen;
 };
@@ -144,6 +152,8 @@ void TestEmailScreen::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<SettingsStore>(m_dir->filePath(u"config/Prefs.ini"_s));
+    m_store = FakePasswordStore();
+    m_passwords = std::make_unique<MailPasswords>(&m_store);
     m_prompter = FakePrompter();
 }
 
@@ -725,6 +735,94 @@ void TestEmailScreen::serverAnswers()
         QVERIFY(m_prompter.lastText().contains(u"SHA-256 fingerprint: "_s));
     }
     QCOMPARE(server.messageCount(), status.startsWith(u"Sent"_s) ? 1 : 0);
+}
+
+// Where the password to log in with comes from, where it is kept, and when the user is asked.
+void TestEmailScreen::password_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("storeRuns");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("storedAfter");
+    const QString right = u"Pa55-wörd-right"_s;
+    const QString sent = u"Sent to ann@example.org"_s;
+    const QString refused =
+        u"Could not connect to 127.0.0.1: 535 5.7.8 Sorry, that user name and password do not match"_s;
+    QTest::addRow("typed, then kept in the store")
+        << right << true << QString() << QStringList() << QStringList{sent, sent} << 0 << right;
+    QTest::addRow("from the store") << QString() << true << right << QStringList() << QStringList{sent, sent} << 0
+                                    << right;
+    QTest::addRow("asked for when none is kept")
+        << QString() << true << QString() << QStringList{right} << QStringList{sent, sent} << 1 << right;
+    QTest::addRow("no store: asked once a session, and told why")
+        << QString() << false << QString() << QStringList{right} << QStringList{sent, sent} << 1 << QString();
+    QTest::addRow("typed, no store: told why")
+        << right << false << QString() << QStringList()
+        << QStringList{MailPasswords::noStoreText(u"no secret service is running"_s), sent, sent} << 0 << QString();
+    QTest::addRow("a kept password the server refuses is asked for again")
+        << QString() << true << u"stale"_s << QStringList{right} << QStringList{refused, sent} << 1 << right;
+    QTest::addRow("a mistyped password is never kept")
+        << u"typo"_s << true << QString() << QStringList() << QStringList{refused, refused} << 0 << QString();
+    QTest::addRow("asked, and cancelled")
+        << QString() << true << QString() << QStringList()
+        << QStringList{u"Not sent: no password to log in to 127.0.0.1 with."_s} << 1 << QString();
+}
+
+void TestEmailScreen::password()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, storeRuns);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, status);
+    QFETCH(int, asked);
+    QFETCH(QString, storedAfter);
+    const QString right = u"Pa55-wörd-right"_s;
+    AiosmtpdServer server(
+        {u"--starttls"_s, m_certificates.goodCertificate, m_certificates.goodKey, u"--auth"_s, u"joe"_s, right});
+    QVERIFY(server.isReady());
+    MailServerSettings settings;
+    settings.host = u"127.0.0.1"_s;
+    settings.userName = u"joe"_s;
+    const QString key = settings.passwordKey();
+    m_store.available = storeRuns;
+    if (!stored.isEmpty())
+        m_store.kept.insert(key, stored);
+    for (const QString& answer : answers)
+        m_prompter.answers.enqueue(answer);
+
+    m_screen = open();
+    child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
+    child<QLineEdit>("SenderEmail")->setText(u"joe@example.com"_s);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    child<QComboBox>("MailSecurity")->setCurrentIndex(int(SmtpSecurity::StartTls));
+    child<QComboBox>("MailPort")->setCurrentText(QString::number(server.port()));
+    child<QLineEdit>("MailUser")->setText(u"joe"_s);
+    child<QLineEdit>("MailPassword")->setText(typed);
+    // Sent twice, as the user would send two notes in one session; a cancelled prompt ends it.
+    send();
+    if (!status.first().startsWith(u"Not sent"_s))
+        send();
+    QCOMPARE(statusLines(), status);
+    QCOMPARE(m_prompter.shown.size(), asked);
+    if (asked) {
+        QCOMPARE(m_prompter.lastCaption(), u"Mail server password"_s);
+        QVERIFY(m_prompter.lastText().startsWith(u"Password of joe for the mail server 127.0.0.1:"_s));
+        QCOMPARE(m_prompter.lastText().contains(u"cannot keep the password"_s), !storeRuns);
+    }
+    QCOMPARE(m_store.kept.value(key), storeRuns ? storedAfter : QString());
+    m_screen->close();
+
+    // Never in a file of the program's own.
+    QDirIterator files(m_dir->path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains(right.toUtf8()), qPrintable(file.fileName()));
+    }
 }
 
 QTEST_MAIN(TestEmailScreen)

@@ -1,8 +1,10 @@
+#include "mail/MailPasswords.h"
 #include "platform/AutoStart.h"
 #include "prefs/PrefScr.h"
 #include "prefs/Preferences.h"
 #include "prefs/SettingsStore.h"
 #include "store/BgrColor.h"
+#include "support/FakePasswordStore.h"
 #include "support/FakePrompter.h"
 #include "support/FakeSoundPlayer.h"
 
@@ -46,6 +48,8 @@ struct Fixture {
     FakePrompter prompter;
     FakeSoundPlayer sound;
     FakeAutoStart autoStart;
+    FakePasswordStore passwordStore;
+    MailPasswords mailPasswords{&passwordStore};
     QStringList log; // outlives the window, which may still report on its way out
     std::unique_ptr<TPrefScreen> window;
 
@@ -66,7 +70,7 @@ struct Fixture {
     TPrefScreen& open()
     {
         window = std::make_unique<TPrefScreen>(
-            PrefScreenServices{home.path(), settings.get(), &prefs, &prompter, &sound, &autoStart});
+            PrefScreenServices{home.path(), settings.get(), &prefs, &prompter, &sound, &autoStart, &mailPasswords});
         TPrefScreen* w = window.get();
         QObject::connect(w, &TPrefScreen::opened, w, [this] { log << QStringLiteral("opened"); });
         QObject::connect(w, &TPrefScreen::closed, w, [this] { log << QStringLiteral("closed"); });
@@ -668,6 +672,35 @@ private slots:
         QFile file(f.home.filePath(QStringLiteral("MailToList.txt")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(book).replace("old.example.com", "smtp.example.org"));
+    }
+
+    // A password typed on the e-mail page goes to the secret store, never to a file; without a
+    // store the user is told it lasts for the session.
+    void mailPasswordGoesToTheSecretStore_data()
+    {
+        QTest::addColumn<bool>("storeRuns");
+        QTest::addRow("store") << true;
+        QTest::addRow("no store") << false;
+    }
+    void mailPasswordGoesToTheSecretStore()
+    {
+        QFETCH(bool, storeRuns);
+        Fixture f;
+        f.passwordStore.available = storeRuns;
+        f.open();
+        f.edit("MailServer")->setText(QStringLiteral("smtp.example.org"));
+        f.edit("MailUser")->setText(QStringLiteral("joe"));
+        f.edit("MailPassword")->setText(QStringLiteral("Pa55-secret"));
+        f.click("SaveBut");
+        const QString key = QStringLiteral("smtp:joe@smtp.example.org");
+        QCOMPARE(f.passwordStore.kept.value(key), storeRuns ? QStringLiteral("Pa55-secret") : QString());
+        QCOMPARE(f.mailPasswords.find(key).password, QStringLiteral("Pa55-secret"));
+        QCOMPARE(f.prompter.shown.size(), storeRuns ? 0 : 1);
+        for (const QString& name : QDir(f.home.path()).entryList(QDir::Files)) {
+            QFile file(f.home.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("Pa55-secret"), qPrintable(name));
+        }
     }
 
     void openDialogCountIsReleasedWhenDestroyedOpen()
