@@ -29,6 +29,7 @@
 #include "prefs/PreferenceTable.h"
 #include "prefs/SettingsStore.h"
 #include "rtf/RichTextAttributes.h"
+#include "rtf/RtfWriter.h"
 #include "store/BgrColor.h"
 #include "store/InterruptedSaves.h"
 #include "store/LocalPath.h"
@@ -1138,7 +1139,8 @@ void TNL::mnuEmailClick()
     services.prompter = m_services.prompter;
     services.settings = m_services.settings;
     services.passwords = m_services.mailPasswords;
-    TEmailScreen email({note->MyTitle(), documentPlainText(*note->RT1()->document())}, services, this);
+    const QTextDocument& document = *note->RT1()->document();
+    TEmailScreen email({note->MyTitle(), documentPlainText(document), RtfWriter::write(document)}, services, this);
     email.exec();
 }
 

@@ -23,14 +23,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QSslCertificate>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -79,6 +83,7 @@ TEmailScreen::TEmailScreen(const EmailNote& note, const EmailScreenServices& ser
     , m_programDirectory(services.programDirectory)
     , m_noteTitle(note.title)
     , m_noteText(note.text)
+    , m_noteRtf(note.rtf)
     , m_SMTP1(new TPNeSMTP(this))
 {
     setObjectName(QStringLiteral("EmailScreen"));
@@ -277,7 +282,7 @@ QWidget* TEmailScreen::buildPanel1()
     m_server = new MailServerFields(this);
     m_MailServer = m_server->hostField();
     m_server->addTo(grid, row, 1);
-    m_server->setPasswordHint(QStringLiteral("kept in the secret store, or asked for"));
+    m_server->setPasswordHint(QStringLiteral("kept in the secret store"));
     m_PriorityBox = named(new QComboBox, "PriorityBox");
     m_PriorityBox->setEditable(true);
     m_PriorityBox->setMaxVisibleItems(5);
@@ -341,7 +346,32 @@ QWidget* TEmailScreen::buildOrigNotePanel()
     m_EmailBody->setFont(arial);
     m_EmailBody->setFocusPolicy(Qt::ClickFocus);
     m_EmailBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* attachRow = new QHBoxLayout;
+    attachRow->setContentsMargins(2, 2, 2, 2);
+    attachRow->setSpacing(4);
+    QPushButton* attach =
+        plainButton(QStringLiteral("Attach..."), "AttachBut", QStringLiteral("Send a file along with the note"));
+    QPushButton* remove = plainButton(QStringLiteral("Remove"), "RemoveAttachmentBut",
+                                      QStringLiteral("Do not send the highlighted file"));
+    connect(attach, &QPushButton::clicked, this, &TEmailScreen::AttachButClick);
+    connect(remove, &QPushButton::clicked, this, &TEmailScreen::RemoveAttachmentButClick);
+    m_AttachList = named(new QListWidget, "AttachList", QStringLiteral("The files sent along with the note"));
+    m_AttachList->setFlow(QListView::LeftToRight);
+    m_AttachList->setWrapping(false);
+    m_AttachList->setFixedHeight(attach->sizeHint().height() + 2);
+    m_AttachList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chkAttachRtf = named(new QCheckBox(QStringLiteral("Note as RTF file too")), "chkAttachRtf",
+                           QStringLiteral("Also send the note with its fonts, colours and pictures,\nas an RTF file "
+                                          "that word processors open"));
+    m_chkAttachRtf->setEnabled(!m_noteRtf.isEmpty());
+    attachRow->addWidget(attach);
+    attachRow->addWidget(remove);
+    attachRow->addWidget(m_AttachList, 1);
+    attachRow->addWidget(m_chkAttachRtf);
+
     layout->addWidget(m_EmailSubject);
+    layout->addLayout(attachRow);
     layout->addWidget(m_EmailBody, 1);
     panel->setMinimumHeight(60);
     return panel;
@@ -360,6 +390,18 @@ QWidget* TEmailScreen::buildStatusPanel()
     paint(m_StatusMemo, QColor(241, 254, 248));
     m_StatusMemo->viewport()->installEventFilter(this);
     layout->addWidget(m_StatusMemo);
+    // Shown while large attachments are encoded and sent.
+    m_SendProgress = named(new QProgressBar, "SendProgress");
+    m_SendProgress->setRange(0, 100);
+    m_SendProgress->hide();
+    layout->addWidget(m_SendProgress);
+    connect(m_SMTP1, &TPNeSMTP::OnEncodeStart, this,
+            [this](const QString& fileName, qint64) { showProgress(QStringLiteral("Encoding %1").arg(fileName), 0); });
+    connect(m_SMTP1, &TPNeSMTP::OnEncodeProgress, this, [this](quint16 percent) {
+        showProgress(m_SendProgress->format().section(QLatin1Char(':'), 0, 0), percent);
+    });
+    connect(m_SMTP1, &TPNeSMTP::OnSendProgress, this,
+            [this](quint16 percent) { showProgress(QStringLiteral("Sending to %1").arg(m_sendingTo), percent); });
     panel->setMinimumHeight(30);
     return panel;
 }
@@ -531,6 +573,13 @@ void TEmailScreen::SendButClick()
     m_Msg1.Subject = m_EmailSubject->text();
     m_Msg1.Text = m_EmailBody->toPlainText().split(QLatin1Char('\n'));
     m_Msg1.Text.append(m_footer);
+    m_Msg1.Attachments = attachments();
+    qint64 attachedBytes = 0;
+    for (const TAttachedFile& file : m_Msg1.Attachments)
+        attachedBytes += QFileInfo(file.FilePath).size();
+    // Small files go too fast to follow; large ones show how far they are.
+    constexpr qint64 largeAttachments = 64 * 1024;
+    const bool showingProgress = attachedBytes >= largeAttachments;
     const MailServerSettings server = m_server->settings();
     server.applyTo(*m_SMTP1);
     PasswordSource passwordSource = PasswordSource::None;
@@ -551,8 +600,11 @@ void TEmailScreen::SendButClick()
     m_CancelBut->show();
     m_CancelBut->raise();
     m_CancelBut->repaint();
+    if (showingProgress)
+        showProgress(QStringLiteral("Connecting to %1").arg(m_SMTP1->Host), 0);
     const auto finished = qScopeGuard([this] {
         m_SMTP1->Quit();
+        m_SendProgress->hide();
         m_CancelBut->hide();
         m_CloseBut->setEnabled(true);
         m_sending = false;
@@ -663,8 +715,63 @@ bool TEmailScreen::connectToServer()
     return !m_SMTP1->Error();
 }
 
+void TEmailScreen::showProgress(const QString& what, int percent)
+{
+    if (!m_sending || (!m_SendProgress->isVisible() && percent > 0 && what.startsWith(QLatin1String("Sending"))))
+        return;
+    m_SendProgress->setFormat(what + QStringLiteral(": %p%"));
+    m_SendProgress->setValue(percent);
+    m_SendProgress->show();
+}
+
+TAttachedFiles TEmailScreen::attachments()
+{
+    TAttachedFiles files;
+    QMimeDatabase types;
+    for (int i = 0; i < m_AttachList->count(); ++i) {
+        const QString path = m_AttachList->item(i)->data(Qt::UserRole).toString();
+        files.append({QFileInfo(path).fileName(), path, types.mimeTypeForFile(path).name(), {}});
+    }
+    if (m_chkAttachRtf->isChecked() && !m_noteRtf.isEmpty()) {
+        // The composer reads files; the note's RTF gets one for the opening.
+        if (!m_rtfDir)
+            m_rtfDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("PNe-XXXXXX")));
+        QString name = m_EmailSubject->text().trimmed();
+        name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+        if (name.isEmpty())
+            name = QStringLiteral("Note");
+        name += QStringLiteral(".rtf");
+        QFile file(m_rtfDir->filePath(QStringLiteral("note.rtf")));
+        if (m_rtfDir->isValid() && file.open(QIODevice::WriteOnly) && file.write(m_noteRtf) == m_noteRtf.size())
+            files.append({name, file.fileName(), QStringLiteral("application/rtf"), {}});
+        else
+            status(QStringLiteral("The note could not be attached as RTF: %1").arg(file.errorString()));
+    }
+    return files;
+}
+
+void TEmailScreen::AttachButClick()
+{
+    const QString path = m_prompter.openFileName(QStringLiteral("Attach a file"), QDir::homePath(),
+                                                 {QStringLiteral("All files (*.*)|*.*")}, 1);
+    if (path.isEmpty())
+        return;
+    auto* item = new QListWidgetItem(QFileInfo(path).fileName());
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(QDir::toNativeSeparators(path));
+    m_AttachList->addItem(item);
+    m_AttachList->setCurrentItem(item);
+}
+
+void TEmailScreen::RemoveAttachmentButClick()
+{
+    if (QListWidgetItem* item = m_AttachList->currentItem())
+        delete m_AttachList->takeItem(m_AttachList->row(item));
+}
+
 void TEmailScreen::sendTo(const QString& address)
 {
+    m_sendingTo = address;
     m_Msg1.SendTo = address;
     const bool sent = m_SMTP1->SendMail(m_Msg1);
     // Only a message the server took is reported as sent. A cancel part way through the dialogue

@@ -26,6 +26,8 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
+class QProgressBar;
+class QTemporaryDir;
 class QPushButton;
 class QToolButton;
 
@@ -33,6 +35,7 @@ class QToolButton;
 struct EmailNote {
     QString title;
     QString text;
+    QByteArray rtf; // the note as an RTF file, which the user may attach
 };
 
 // What the e-mail window works with besides its note.
@@ -94,9 +97,14 @@ private:
     void SelectAllClick();
     void SelectNoneClick();
     void StatusMemoClick();
+    void AttachButClick();
+    void RemoveAttachmentButClick();
 
     MailToList settings() const;
     void sendTo(const QString& address);
+    // The files to send along: the user's, then the note as RTF when asked for.
+    TAttachedFiles attachments();
+    void showProgress(const QString& what, int percent);
     // Connects, asking the user about a certificate the system does not trust; false when not connected.
     bool connectToServer();
     enum class PasswordSource { None, Typed, Kept, Asked };
@@ -116,6 +124,8 @@ private:
     QString m_programDirectory;
     QString m_noteTitle;
     QString m_noteText;
+    QByteArray m_noteRtf;
+    std::unique_ptr<QTemporaryDir> m_rtfDir;
     QString m_footer;
     TPNeSMTP* m_SMTP1;
     TPNeMsg m_Msg1;
@@ -146,4 +156,8 @@ private:
     QLineEdit* m_EmailSubject = nullptr;
     QPlainTextEdit* m_EmailBody = nullptr;
     QPlainTextEdit* m_StatusMemo = nullptr;
+    QListWidget* m_AttachList = nullptr;
+    QCheckBox* m_chkAttachRtf = nullptr;
+    QProgressBar* m_SendProgress = nullptr;
+    QString m_sendingTo;
 };

@@ -12,12 +12,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -42,6 +45,8 @@ const QByteArray sample = "\xb7Plim Notes 1.0\r\n"
                           "1zed@example.com\r\n"
                           "0Ann@example.com\r\n"
                           "1bob@example.com\r\n";
+
+const QByteArray noteRtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0 Milk and {\\b bread}\\par\r\n}\r\n";
 
 } // namespace
 
@@ -80,6 +85,7 @@ private slots:
     void serverAnswers();
     void password_data();
     void password();
+    void attachmentsGoAlong();
 
 private:
     std::unique_ptr<TEmailScreen> open(const QString& text = u"milk\n.dot\nbread"_s);
@@ -106,7 +112,8 @@ private:
             result << list->item(i)->text();
         return result;
     }
-    void useServer(ScriptedSmtpServer& server)
+    template <typename Server>
+    void useServer(Server& server)
     {
         child<QLineEdit>("MailServer")->setText(u"127.0.0.1"_s);
         child<QLineEdit>("SenderEmail")->setText(u"joe@example.com"_s);
@@ -165,7 +172,7 @@ void TestEmailScreen::cleanup()
 
 std::unique_ptr<TEmailScreen> TestEmailScreen::open(const QString& text)
 {
-    auto screen = std::make_unique<TEmailScreen>(EmailNote{u"Shopping"_s, text}, services());
+    auto screen = std::make_unique<TEmailScreen>(EmailNote{u"Shopping"_s, text, noteRtf}, services());
     screen->show();
     return screen;
 }
@@ -195,7 +202,7 @@ void TestEmailScreen::pasteFromAnEmptyClipboardKeepsTheBody()
 
 void TestEmailScreen::firstRunShowsTheFormDefaults()
 {
-    m_screen = std::make_unique<TEmailScreen>(EmailNote{u"Shopping"_s, u"milk\nbread"_s}, services());
+    m_screen = std::make_unique<TEmailScreen>(EmailNote{u"Shopping"_s, u"milk\nbread"_s, noteRtf}, services());
     QSignalSpy opened(m_screen.get(), &TEmailScreen::opened);
     QSignalSpy closed(m_screen.get(), &TEmailScreen::closed);
     m_screen->show();
@@ -823,6 +830,62 @@ void TestEmailScreen::password()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!file.readAll().contains(right.toUtf8()), qPrintable(file.fileName()));
     }
+}
+
+// Files the user attaches, and the note itself as RTF, arrive byte for byte with their names; a
+// large one shows its progress while it goes.
+void TestEmailScreen::attachmentsGoAlong()
+{
+    AiosmtpdServer server;
+    QVERIFY(server.isReady());
+    QByteArray picture(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919) >> 3);
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(m_dir->filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(bytes);
+        return file.fileName();
+    };
+    m_prompter.answers.enqueue(write(u"Bild ä.bin"_s, picture));
+    m_prompter.answers.enqueue(write(u"small.txt"_s, "not sent"));
+
+    m_screen = open(u"milk\nbread"_s);
+    useServer(server);
+    child<QLineEdit>("NewAddr")->setText(u"ann@example.org"_s);
+    QTest::mouseClick(child<QPushButton>("AttachBut"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("AttachBut"), Qt::LeftButton);
+    auto* list = child<QListWidget>("AttachList");
+    QCOMPARE(list->count(), 2);
+    list->setCurrentRow(1);
+    QTest::mouseClick(child<QPushButton>("RemoveAttachmentBut"), Qt::LeftButton);
+    QCOMPARE(list->count(), 1);
+    child<QCheckBox>("chkAttachRtf")->setChecked(true);
+    QStringList progress;
+    connect(&m_screen->SMTP1(), &TPNeSMTP::OnEncodeProgress, this, [&](quint16) {
+        auto* bar = child<QProgressBar>("SendProgress");
+        if (bar->isVisible())
+            progress << bar->text();
+    });
+    send();
+    QCOMPARE(statusLines(), QStringList{u"Sent to ann@example.org"_s});
+    QVERIFY(!child<QProgressBar>("SendProgress")->isVisible());
+    QVERIFY2(progress.contains(u"Encoding Bild ä.bin: 100%"_s), qPrintable(progress.join(u", "_s)));
+
+    QVERIFY(server.waitForMessages(1));
+    const QJsonObject read = server.read(1);
+    QVERIFY(read[u"text"_s].toString().startsWith(u"milk\nbread\n_____"_s));
+    const QJsonArray attached = read[u"attachments"_s].toArray();
+    QCOMPARE(attached.size(), 2);
+    const auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    QCOMPARE(attached[0][u"filename"_s].toString(), u"Bild ä.bin"_s);
+    QCOMPARE(attached[0][u"sha256"_s].toString(), sha(picture));
+    QCOMPARE(attached[1][u"filename"_s].toString(), u"Shopping.rtf"_s);
+    QCOMPARE(attached[1][u"type"_s].toString(), u"application/rtf"_s);
+    QCOMPARE(attached[1][u"sha256"_s].toString(), sha(noteRtf));
 }
 
 QTEST_MAIN(TestEmailScreen)
