@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSplitter>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -95,7 +97,9 @@ TEmailScreen::TEmailScreen(const EmailNote& note, const EmailScreenServices& ser
     }
     m_Msg1.CharSet = QStringLiteral("ISO-8859-1");
     buildWindow();
-    resize(windowWidth, windowHeight);
+    // A small screen gets a shorter window; the splitters share out what is left.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(windowWidth, screen ? qMin(windowHeight, screen->availableGeometry().height()) : windowHeight);
 }
 
 TEmailScreen::~TEmailScreen()
