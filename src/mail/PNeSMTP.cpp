@@ -1,5 +1,6 @@
 #include "mail/PNeSMTP.h"
 
+#include "mail/MimeText.h"
 #include "mail/PNeUtil.h"
 
 #include <QCoreApplication>
@@ -249,6 +250,21 @@ bool TPNeSMTP::SendMail(TPNeMsg& message)
             throw TPNeSMTPError(QStringLiteral("The address \"%1\" holds a line break or another control character.")
                                     .arg(PNeUtil::OneLine(*field)));
     }
+    // International domains go in their ASCII form; letters outside ASCII before the "@" would
+    // need SMTPUTF8, which few servers offer.
+    const QString sender = MimeText::asciiAddress(PNeUtil::CleanAddress(message.From, false));
+    QStringList lists[] = {PNeUtil::SplitAddresses(message.SendTo), PNeUtil::SplitAddresses(message.CC),
+                           PNeUtil::SplitAddresses(message.BCC)};
+    for (QStringList& list : lists) {
+        for (QString& address : list)
+            address = MimeText::asciiAddress(address);
+    }
+    for (const QString& address : QStringList{sender} + lists[0] + lists[1] + lists[2]) {
+        if (!MimeText::isPrintableAscii(address))
+            throw TPNeSMTPError(QStringLiteral("The address \"%1\" has letters before the @ that mail servers do "
+                                               "not take.")
+                                    .arg(address));
+    }
 
     m_SendPercent = 0;
     m_mayHaveBeenDelivered = false;
@@ -264,9 +280,6 @@ bool TPNeSMTP::SendMail(TPNeMsg& message)
     });
     m_mailParameters = eightBit ? QByteArray(" BODY=8BITMIME") : QByteArray();
 
-    const QString sender = PNeUtil::CleanAddress(message.From, false);
-    const QStringList lists[] = {PNeUtil::SplitAddresses(message.SendTo), PNeUtil::SplitAddresses(message.CC),
-                                 PNeUtil::SplitAddresses(message.BCC)};
     try {
         for (const QStringList& list : lists) {
             // After a failed transaction the connection is closed; the other lists cannot go.

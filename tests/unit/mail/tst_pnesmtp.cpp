@@ -108,7 +108,7 @@ void TestPNeSMTP::oneTransactionPerRecipientList()
     QVERIFY(!client.Error());
     TPNeMsg message = note(40);
     message.CC = u"Bob <Bob@Example.net>"_s;
-    message.BCC = u"carol@example.net, dave@example.net,"_s;
+    message.BCC = u"carol@example.net, dave@exämple.net,"_s; // an international domain goes as ASCII
     QVERIFY(client.SendMail(message));
     client.Quit();
     QVERIFY(!client.Error());
@@ -121,7 +121,8 @@ void TestPNeSMTP::oneTransactionPerRecipientList()
     QCOMPARE(server.transactions.size(), 3);
     QCOMPARE(server.transactions.at(0).recipients, QList<QByteArray>{"<ann@example.org>"});
     QCOMPARE(server.transactions.at(1).recipients, QList<QByteArray>{"<bob@example.net>"});
-    QCOMPARE(server.transactions.at(2).recipients, (QList<QByteArray>{"<carol@example.net>", "<dave@example.net>"}));
+    QCOMPARE(server.transactions.at(2).recipients,
+             (QList<QByteArray>{"<carol@example.net>", "<dave@xn--exmple-cua.net>"}));
     for (const ScriptedSmtpServer::Transaction& transaction : server.transactions) {
         QCOMPARE(transaction.from, "<joe@example.com>");
         QVERIFY(transaction.complete);
@@ -294,6 +295,9 @@ void TestPNeSMTP::cannotStart_data()
         << true << u"SendTo"_s << u"ann@example.org>\r\nRCPT TO:<evil@example.net"_s << QString();
     QTest::addRow("line break in sender") << true << u"From"_s << u"joe@example.com\nDATA"_s << QString();
     QTest::addRow("line feed in CC") << true << u"CC"_s << u"bob@example.net\n"_s << QString();
+    QTest::addRow("letters outside ASCII before the @")
+        << true << u"CC"_s << u"Zoë <zoë@example.net>"_s
+        << u"The address \"zoë@example.net\" has letters before the @ that mail servers do not take."_s;
 }
 
 void TestPNeSMTP::cannotStart()
