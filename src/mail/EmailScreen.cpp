@@ -583,7 +583,7 @@ void TEmailScreen::SendButClick()
         attachedBytes += QFileInfo(file.FilePath).size();
     // Small files go too fast to follow; large ones show how far they are.
     constexpr qint64 largeAttachments = 64 * 1024;
-    const bool showingProgress = attachedBytes >= largeAttachments;
+    m_showingProgress = attachedBytes >= largeAttachments;
     const MailServerSettings server = m_server->settings();
     server.applyTo(*m_SMTP1);
     PasswordSource passwordSource = PasswordSource::None;
@@ -604,10 +604,10 @@ void TEmailScreen::SendButClick()
     m_CancelBut->show();
     m_CancelBut->raise();
     m_CancelBut->repaint();
-    if (showingProgress)
-        showProgress(QStringLiteral("Connecting to %1").arg(m_SMTP1->Host), 0);
+    showProgress(QStringLiteral("Connecting to %1").arg(m_SMTP1->Host), 0);
     const auto finished = qScopeGuard([this] {
         m_SMTP1->Quit();
+        m_showingProgress = false;
         m_SendProgress->hide();
         m_CancelBut->hide();
         m_CloseBut->setEnabled(true);
@@ -721,7 +721,7 @@ bool TEmailScreen::connectToServer()
 
 void TEmailScreen::showProgress(const QString& what, int percent)
 {
-    if (!m_sending || (!m_SendProgress->isVisible() && percent > 0 && what.startsWith(QLatin1String("Sending"))))
+    if (!m_showingProgress)
         return;
     m_SendProgress->setFormat(what + QStringLiteral(": %p%"));
     m_SendProgress->setValue(percent);

@@ -48,8 +48,9 @@ struct EmailScreenServices {
     MailPasswords* passwords = nullptr;
 };
 
-// The e-mail window: sends the plain text of one note to a new address, the highlighted address
-// or every checked address of its address book, and keeps the book and the sender's settings in
+// The e-mail window: sends the plain text of one note, with the files the user attaches and the
+// note as RTF if asked, to a new address, the highlighted address or every checked address of its
+// address book, and keeps the book and the sender's settings in
 // MailToList.txt in the program directory (and the rest of the server settings with the
 // preferences). Opened modally, one window per opening; opened() and closed() bracket each opening
 // so the caller can hold note alarms meanwhile.
@@ -160,4 +161,5 @@ private:
     QCheckBox* m_chkAttachRtf = nullptr;
     QProgressBar* m_SendProgress = nullptr;
     QString m_sendingTo;
+    bool m_showingProgress = false;
 };
